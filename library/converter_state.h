@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+#include <new>
 
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
 #error "vornconv needs IEEE 754 arithmetic: build it without -ffast-math or -ffinite-math-only"
@@ -55,13 +55,13 @@ inline constexpr converter_state initial_state{
 constexpr int slot_for_type(std::int32_t type) { return type >= 1 && type <= 4 ? type : 0; }
 
 // The active set: the three doubles from position slot_base of the slots
-// read as one run of 15 doubles (copied through their bytes, which is
-// well-defined and compiles to three loads).
+// read as one run of 15 doubles. slot_base is always a multiple of 3, so the
+// address it gives is that of the set of its slot, and std::launder names
+// that set: three loads, with no division and no call at any optimisation
+// level (std::memcpy is a call into the C library in unoptimised builds).
 inline coefficient_set active_set(const converter_state& state) {
-    coefficient_set set;
-    std::memcpy(&set, reinterpret_cast<const unsigned char*>(state.sets) + state.slot_base * sizeof(double),
-                sizeof set);
-    return set;
+    const unsigned char* run = reinterpret_cast<const unsigned char*>(state.sets);
+    return *std::launder(reinterpret_cast<const coefficient_set*>(run + state.slot_base * sizeof(double)));
 }
 
 inline constexpr std::int32_t scale_fahrenheit = 1;

@@ -44,7 +44,7 @@
 /* Type codes: which coefficient set the conversions use (vorn_get_parameters
  * reports its A, B, C). Any code other than 1 to 4 selects the IEC set. */
 #define VORN_TYPE_IEC 0   /* IEC 60751 */
-#define VORN_TYPE_1 1     /* older DIN 43760 / SAMA values of the same curve */
+#define VORN_TYPE_1 1     /* DIN 43760 (1980): the alpha 0.00385 curve of the IPTS-68 era */
 #define VORN_TYPE_US 2    /* American industrial curve */
 #define VORN_TYPE_3 3     /* high-purity laboratory curve */
 #define VORN_TYPE_USER 4  /* set by vorn_set_user_parameters; starts as IEC */
@@ -93,7 +93,14 @@ VORNCONV_API void vorn_get_resistance(double t, double *resistance);
  * only for roots below about -625 degC (about -2.4 R0, far below absolute
  * zero) and for R0 or r beyond a few 1e12 ohms, where the residual cannot
  * round below the tolerance. A negative discriminant raises the
- * floating-point invalid-operation flag, which stays raised. */
+ * floating-point invalid-operation flag, which stays raised.
+ *
+ * Far below that, r below about -2.9 R0 (-2.84 R0 to -3.04 R0 depending on
+ * the set), the refinement swings over to the other side of the parabola and
+ * ends on its far root: a temperature of thousands of degrees, not NaN. With
+ * R0 = 100 ohms, -290 ohms gives 7650.36 degC and -9999 ohms (a common
+ * logger error code) 17033.89 degC. No sensor has such resistances; check
+ * the range of r before converting where such values can occur. */
 VORNCONV_API void vorn_get_temperature(double r, double *temperature);
 
 #ifdef __cplusplus
