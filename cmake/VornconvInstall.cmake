@@ -38,7 +38,15 @@ if(TARGET vornconv_tables)
   file(RELATIVE_PATH vornconv_lib_from_tables /prefix/${vornconv_tables_dir} /prefix/${CMAKE_INSTALL_LIBDIR})
   set_target_properties(vornconv_tables PROPERTIES INSTALL_RPATH "$ORIGIN/${vornconv_lib_from_tables}")
   install(TARGETS vornconv_tables RUNTIME DESTINATION ${vornconv_tables_dir})
-  install(CODE "message(STATUS \"Renaming to: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${vornconv_tables_dir}/test\")
-    file(RENAME \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${vornconv_tables_dir}/vornconv-tables\"
-                           \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${vornconv_tables_dir}/test\")")
+  # install(TARGETS) cannot rename a program. It is renamed after it, and
+  # the install manifest follows, so that an uninstall driven by the
+  # manifest removes exactly what was installed.
+  set(vornconv_tables_installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${vornconv_tables_dir}")
+  install(CODE "
+    set(built \"${vornconv_tables_installed}/$<TARGET_FILE_NAME:vornconv_tables>\")
+    set(renamed \"${vornconv_tables_installed}/test${CMAKE_EXECUTABLE_SUFFIX}\")
+    message(STATUS \"Renaming to: \${renamed}\")
+    file(RENAME \"\${built}\" \"\${renamed}\")
+    list(REMOVE_ITEM CMAKE_INSTALL_MANIFEST_FILES \"\${built}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${renamed}\")")
 endif()

@@ -49,6 +49,12 @@ class Usage(unittest.TestCase):
         os.symlink(BUILD, os.path.join(work, "build"))
         installed_home = os.path.join(cls.tmp, "home-installed")
         run(cls.snippet["install"], work, installed_home, shell=True)
+        # What an uninstall driven by the manifest would remove, and what is there.
+        with open(os.path.join(BUILD, "install_manifest.txt"), encoding="utf-8") as f:
+            cls.manifest = sorted(os.path.relpath(line, installed_home) for line in f.read().splitlines())
+        cls.installed_files = sorted(
+            os.path.relpath(os.path.join(folder, name), installed_home)
+            for folder, _, names in os.walk(installed_home) for name in names)
         # Move the installed tree: nothing in it may name where it was put.
         cls.home = os.path.join(cls.tmp, "home")
         shutil.move(installed_home, cls.home)
@@ -84,6 +90,9 @@ class Usage(unittest.TestCase):
         self.assertIn("library version 102", version)
         report = run([os.path.join(self.prefix, "libexec", "vornconv", "test")], self.tmp, self.home)
         self.assertEqual(57, report.count("\n"))
+
+    def test_install_manifest_lists_every_installed_file(self):
+        self.assertEqual(self.installed_files, self.manifest)
 
     def test_header_is_strict_c(self):
         include = os.path.join(self.prefix, "include")
@@ -137,9 +146,9 @@ class Usage(unittest.TestCase):
         self.assertEqual(self.expected_output(), run(self.snippet["pkg-config consumer"], path, self.home, shell=True))
 
     def test_python_caller(self):
-        out = run([sys.executable, "-c", self.snippet["python"]], self.tmp, self.home,
-                  {"LD_LIBRARY_PATH": os.path.join(BUILD, "library")})
-        self.assertEqual("vornconv 102\n", out)
+        # Right after the install, with nothing set for the loader.
+        out = run([sys.executable, "-c", self.snippet["python"]], self.tmp, self.home)
+        self.assertEqual(self.snippet["python output"], out)
 
 
 if __name__ == "__main__":
