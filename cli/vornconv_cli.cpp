@@ -99,8 +99,7 @@ double number_option(std::string_view name, std::string_view value, const char* 
 options parse_arguments(int argc, char** argv) {
     options o;
     if (argc < 2) {
-        std::fputs(usage_text, stderr);
-        std::exit(exit_usage);
+        usage_error("expected a command: resistance, temperature or table (see vornconv --help)");
     }
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h") {

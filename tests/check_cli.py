@@ -124,7 +124,7 @@ class Tables(unittest.TestCase):
 class UsageErrors(unittest.TestCase):
     # (arguments, what the one-line message must contain)
     CASES = [
-        ([], "usage:"),
+        ([], "expected a command: resistance, temperature or table"),
         (["convert"], "unknown command 'convert'"),
         (["resistance", "--bogus", "1"], "unknown option '--bogus'"),
         (["resistance", "--r0"], "--r0: missing value"),
@@ -154,8 +154,7 @@ class UsageErrors(unittest.TestCase):
                 status, out, err = run(args, "1\n")
                 self.assertEqual((2, ""), (status, out))
                 self.assertIn(message, err)
-                if args:
-                    self.assertEqual(1, err.count("\n"), err)
+                self.assertEqual(1, err.count("\n"), err)
 
 
 class ReadmeSets(unittest.TestCase):
