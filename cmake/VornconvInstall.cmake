@@ -1,13 +1,17 @@
 # cmake --install: the header, the library with its SONAME links, a CMake
-# package, a pkg-config file, and the table program under libexec. Every path
-# in them is relative to the prefix, so an installed tree can be moved.
+# package, a pkg-config file, and the table program under libexec (on
+# Windows: the DLL and the programs together in bin, the import library in
+# lib). Every path in them is relative to the prefix, so an installed tree
+# can be moved.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(vornconv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vornconv)
 
 install(TARGETS vornconv EXPORT vornconvTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT vornconvTargets NAMESPACE vornconv:: DESTINATION ${vornconv_cmake_dir})
 
@@ -19,6 +23,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vornconvConfigVersion.cma
 install(FILES ${PROJECT_BINARY_DIR}/vornconvConfig.cmake ${PROJECT_BINARY_DIR}/vornconvConfigVersion.cmake
   DESTINATION ${vornconv_cmake_dir})
 
+# A static library's users need its flag and its libraries as well.
+set(VORNCONV_PC_CFLAGS "")
+set(VORNCONV_PC_LIBS "")
+if(VORNCONV_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
+  set(VORNCONV_PC_CFLAGS " -DVORNCONV_STATIC")
+  if(NOT WIN32)
+    set(VORNCONV_PC_LIBS " -lm")
+  endif()
+endif()
 set(vornconv_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH VORNCONV_PC_PREFIX_FROM_PCDIR /prefix/${vornconv_pc_dir} /prefix)
 string(REGEX REPLACE "/$" "" VORNCONV_PC_PREFIX_FROM_PCDIR "${VORNCONV_PC_PREFIX_FROM_PCDIR}")
@@ -32,11 +45,17 @@ if(TARGET vornconv_cli)
 endif()
 
 # The table program is no tool for the PATH, where a program named test would
-# shadow the shell's test utility: it goes to libexec/vornconv/test.
+# shadow the shell's test utility: it goes to libexec/vornconv/test. Windows
+# has no such command, and its programs find the DLL beside them: there it
+# goes to bin.
 if(TARGET vornconv_tables)
-  set(vornconv_tables_dir ${CMAKE_INSTALL_LIBEXECDIR}/vornconv)
-  file(RELATIVE_PATH vornconv_lib_from_tables /prefix/${vornconv_tables_dir} /prefix/${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(vornconv_tables PROPERTIES INSTALL_RPATH "$ORIGIN/${vornconv_lib_from_tables}")
+  if(WIN32)
+    set(vornconv_tables_dir ${CMAKE_INSTALL_BINDIR})
+  else()
+    set(vornconv_tables_dir ${CMAKE_INSTALL_LIBEXECDIR}/vornconv)
+    file(RELATIVE_PATH vornconv_lib_from_tables /prefix/${vornconv_tables_dir} /prefix/${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(vornconv_tables PROPERTIES INSTALL_RPATH "$ORIGIN/${vornconv_lib_from_tables}")
+  endif()
   install(TARGETS vornconv_tables RUNTIME DESTINATION ${vornconv_tables_dir})
   # install(TARGETS) cannot rename a program. It is renamed after it, and
   # the install manifest follows, so that an uninstall driven by the

@@ -31,4 +31,13 @@ function(vornconv_target_options target)
   # -ffast-math at link time adds start-up code that flushes subnormals to
   # zero in the whole process; -fno-fast-math after it leaves that out.
   target_link_options(${target} PRIVATE -fno-fast-math)
+  if(MINGW)
+    # The C++ runtime and libgcc go into each program and into the DLL, so
+    # that nothing but vornconv.dll needs to lie beside the programs.
+    target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/windows_binary_stdio.c)
+    endif()
+  endif()
 endfunction()

@@ -29,7 +29,13 @@
 /* The number that vorn_library_version writes: major * 100 + minor. */
 #define VORNCONV_VERSION (VORNCONV_VERSION_MAJOR * 100 + VORNCONV_VERSION_MINOR)
 
-#if defined(_WIN32)
+/* The export macro: empty for the static library (its build and its users
+ * define VORNCONV_STATIC, which the CMake package and the pkg-config file
+ * pass on), dllexport/dllimport for the Windows DLL, default visibility for
+ * the shared library elsewhere. */
+#if defined(VORNCONV_STATIC)
+#  define VORNCONV_API
+#elif defined(_WIN32)
 #  if defined(VORNCONV_BUILDING)
 #    define VORNCONV_API __declspec(dllexport)
 #  else

@@ -2,6 +2,9 @@
 """End-to-end tests of the command-line converter.
 
 Usage: check_cli.py VORNCONV_PROGRAM LIBRARY README
+
+LIBRARY is the shared library to load through ctypes, or "-" where the
+library is static.
 """
 import ctypes
 import re
@@ -160,6 +163,8 @@ class UsageErrors(unittest.TestCase):
 class ReadmeSets(unittest.TestCase):
     def test_alpha_of_each_built_in_set(self):
         # The README's table of sets gives alpha = A + 100 B to six digits.
+        if LIBRARY == "-":
+            self.skipTest("the library is static: there is no shared library to load through ctypes")
         lib = ctypes.CDLL(LIBRARY)
         with open(README, encoding="utf-8") as f:
             rows = re.findall(r"^\| (\d) \|[^|]*\|[^|]*\| ([0-9.]+) \|", f.read(), re.M)

@@ -4,7 +4,8 @@
 Usage: check_table_program.py PROGRAM INCOMPLETE_LIBRARY_DIR
 
 INCOMPLETE_LIBRARY_DIR holds a libvornconv built without one of the exports
-that the program binds; pointed at it, the program must not start.
+that the program binds; pointed at it, the program must not start. It is
+"-" where the library is static and so bound when the program is linked.
 """
 import os
 import subprocess
@@ -109,6 +110,8 @@ class Report(unittest.TestCase):
 
 class Binding(unittest.TestCase):
     def test_missing_export_stops_the_start(self):
+        if INCOMPLETE_DIR == "-":
+            self.skipTest("the library is static: bound when the program is linked")
         result = run(env={"LD_LIBRARY_PATH": INCOMPLETE_DIR})
         self.assertNotEqual(0, result.returncode)
         self.assertEqual(b"", result.stdout)
@@ -119,5 +122,5 @@ if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     PROGRAM = os.path.abspath(sys.argv[1])
-    INCOMPLETE_DIR = os.path.abspath(sys.argv[2])
+    INCOMPLETE_DIR = sys.argv[2] if sys.argv[2] == "-" else os.path.abspath(sys.argv[2])
     unittest.main(argv=sys.argv[:1], verbosity=2)

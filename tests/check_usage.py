@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Runs the README's Install and Use snippets against a built tree.
 
-Usage: check_usage.py SOURCE_DIR BUILD_DIR
+Usage: check_usage.py SOURCE_DIR BUILD_DIR shared|static
 
 Installs with the README's command into a temporary home, moves the installed
 tree elsewhere (the package files must be relocatable), then builds and runs
 the README's C program through its CMake package and through pkg-config, and
-runs its Python snippet against the built library.
+runs its Python snippet against the installed library. A static library is
+linked through the same package files; there is no library for Python to load.
 """
 import os
 import re
@@ -16,7 +17,7 @@ import sys
 import tempfile
 import unittest
 
-SOURCE = BUILD = None
+SOURCE = BUILD = LINKAGE = None
 
 
 def snippets(readme):
@@ -78,9 +79,13 @@ class Usage(unittest.TestCase):
         lib = os.path.join(self.prefix, "lib")
         with open(os.path.join(SOURCE, "library", "vornconv.h")) as f:
             major = re.search(r"#define VORNCONV_VERSION_MAJOR (\d+)", f.read()).group(1)
-        self.assertEqual(f"libvornconv.so.{major}", os.readlink(os.path.join(lib, "libvornconv.so")))
-        dynamic = run(["objdump", "-p", os.path.join(lib, "libvornconv.so")], self.tmp, self.home)
-        self.assertRegex(dynamic, rf"SONAME\s+libvornconv\.so\.{major}\n")
+        if LINKAGE == "static":
+            self.assertTrue(os.path.isfile(os.path.join(lib, "libvornconv.a")))
+            self.assertFalse(any(name.startswith("libvornconv.so") for name in os.listdir(lib)))
+        else:
+            self.assertEqual(f"libvornconv.so.{major}", os.readlink(os.path.join(lib, "libvornconv.so")))
+            dynamic = run(["objdump", "-p", os.path.join(lib, "libvornconv.so")], self.tmp, self.home)
+            self.assertRegex(dynamic, rf"SONAME\s+libvornconv\.so\.{major}\n")
         for path in ["include/vornconv.h", "lib/cmake/vornconv/vornconvConfig.cmake",
                      "lib/cmake/vornconv/vornconvConfigVersion.cmake", "lib/pkgconfig/vornconv.pc"]:
             self.assertTrue(os.path.isfile(os.path.join(self.prefix, path)), path)
@@ -146,13 +151,16 @@ class Usage(unittest.TestCase):
         self.assertEqual(self.expected_output(), run(self.snippet["pkg-config consumer"], path, self.home, shell=True))
 
     def test_python_caller(self):
+        if LINKAGE == "static":
+            self.skipTest("the library is static: there is no shared library to load through ctypes")
         # Right after the install, with nothing set for the loader.
         out = run([sys.executable, "-c", self.snippet["python"]], self.tmp, self.home)
         self.assertEqual(self.snippet["python output"], out)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4 or sys.argv[3] not in ("shared", "static"):
         sys.exit(__doc__)
-    SOURCE, BUILD = (os.path.abspath(p) for p in sys.argv[1:])
+    SOURCE, BUILD = (os.path.abspath(p) for p in sys.argv[1:3])
+    LINKAGE = sys.argv[3]
     unittest.main(argv=sys.argv[:1], verbosity=2)
