@@ -5,19 +5,52 @@ Usage: check_cli.py VORNCONV_PROGRAM LIBRARY README
 
 LIBRARY is the shared library to load through ctypes, or "-" where the
 library is static.
+
+Expected values come from the library's worked values, or from the
+converter's own plain results taken through the documented steps in Python,
+whose floats are IEEE doubles rounded once per operation.
 """
 import ctypes
+import os
 import re
+import shutil
+import struct
 import subprocess
 import sys
+import tempfile
 import unittest
+
+from readme_snippets import snippets
 
 PROGRAM = LIBRARY = README = None
 
 
-def run(args, stdin=""):
-    result = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, text=True, timeout=60)
-    return result.returncode, result.stdout, result.stderr
+def run(args, stdin="", stdout=subprocess.PIPE):
+    """(status, standard output, standard error); text in, text out, unless stdin is bytes."""
+    binary = isinstance(stdin, bytes)
+    result = subprocess.run([PROGRAM, *args], input=stdin if binary else stdin.encode(), stdout=stdout,
+                            stderr=subprocess.PIPE, timeout=60)
+    out, err = result.stdout, result.stderr
+    if not binary:
+        out = out.decode() if out is not None else None
+        err = err.decode()
+    return result.returncode, out, err
+
+
+def values(text):
+    """The numbers of an output, one a line, as floats."""
+    return [float(line) for line in text.splitlines()]
+
+
+def bits(x):
+    return struct.pack("<d", x)
+
+
+def plain(command, *numbers, extra=()):
+    """The converter's own result for each number, as floats (no range check)."""
+    status, out, err = run([command, "--range", "none", *extra, "--", *(repr(x) for x in numbers)])
+    assert status == 0, err
+    return values(out)
 
 
 class Conversions(unittest.TestCase):
@@ -25,7 +58,10 @@ class Conversions(unittest.TestCase):
     CASES = [
         (["resistance", "-100", "0", "100"], "60.255840000000006\n100\n138.50549999999998\n"),
         (["temperature", "60.255840000000006", "138.50549999999998"], "-100.00001099328074\n99.99999999999976\n"),
-        (["temperature", "100"], "-0\n"),
+        # Exactly R0 solves to -0 degC, printed as 0; in every format.
+        (["temperature", "100"], "0\n"),
+        (["temperature", "--format", "csv", "100"], "100,0\n"),
+        (["temperature", "--digits", "3", "100"], "0.000\n"),
         (["resistance", "--r0", "1000", "-100"], "602.5584\n"),
         (["resistance", "--r0=1000", "-200"], "185.20080000000004\n"),
         (["resistance", "--set", "IEC", "-100"], "60.255840000000006\n"),
@@ -44,10 +80,13 @@ class Conversions(unittest.TestCase):
           "100", "-100", "0"], "138.5055\n60.2558\n100.0000\n"),
         (["resistance", "--alpha", "0.004", "50"], "120\n"),
         (["resistance", "--r0", "1000", "--digits", "2", "20"], "1077.94\n"),
+        (["resistance", "--digits", "0", "0", "100", "850"], "100\n139\n390\n"),
         (["resistance", "--format", "csv", "0", "-100"], "0,100\n-100,60.255840000000006\n"),
         (["resistance", "--", "-5e-1"], "99.8045...\n"),
-        (["temperature", "762", "nan", "inf"], "nan\nnan\nnan\n"),
         (["resistance", "+100", " 100 "], "138.50549999999998\n138.50549999999998\n"),
+        # Without the range: the library's answer, NaN as nan, the far root included.
+        (["temperature", "--range", "none", "762", "nan", "inf"], "nan\nnan\nnan\n"),
+        (["temperature", "--range", "none", "--", "-9999"], "17033.887390542848\n"),
     ]
 
     def test_cases(self):
@@ -60,46 +99,287 @@ class Conversions(unittest.TestCase):
                 else:
                     self.assertEqual(expected, out)
 
+    def test_digits_print_exact_fixed_notation(self):
+        # Python formats the exact decimal value of a double.
+        for digits, temperature in [("0", "-77.7"), ("30", "419.527"), ("30", "1e150"), ("30", "-1e100")]:
+            with self.subTest(digits=digits, temperature=temperature):
+                exact = plain("resistance", float(temperature))[0]
+                status, out, err = run(["resistance", "--range", "none", "--digits", digits, "--", temperature])
+                self.assertEqual((0, f"{exact:.{digits}f}\n", ""), (status, out, err))
+
+    def test_set_aliases_select_the_named_sets(self):
+        for alias, name in [("0", "IEC"), ("2", "US"), ("4", "user")]:
+            with self.subTest(alias=alias):
+                args = ["--user", "4e-3,-6e-7,-5e-12"] if name == "user" else []
+                self.assertEqual(run(["resistance", "--set", name, *args, "-100", "300"]),
+                                 run(["resistance", "--set", alias, *args, "-100", "300"]))
+
+    def test_certificate_form_gives_the_coefficients_it_names(self):
+        # A = alpha (1 + delta/100), B = -alpha delta / 1e4, C = -alpha beta / 1e8, to the last bit.
+        for alpha, delta, beta in [(0.00385, 1.49, 0.0), (0.003926, 1.49989, 0.10863), (0.00385055, 1.4998, 0.1)]:
+            with self.subTest(alpha=alpha, delta=delta, beta=beta):
+                a, b, c = alpha * (1 + delta / 100), -(alpha * delta) / 1e4, -(alpha * beta) / 1e8
+                temperatures = ["-190.5", "-33.3", "0.7", "123.4", "777.7"]
+                self.assertEqual(
+                    run(["resistance", "--user", f"{a!r},{b!r},{c!r}", *temperatures]),
+                    run(["resistance", "--alpha", repr(alpha), "--delta", repr(delta), "--beta", repr(beta),
+                         *temperatures]))
+
     def test_help_and_version(self):
         status, out, _ = run(["--help"])
         self.assertEqual(0, status)
-        self.assertIn("usage: vornconv resistance", out)
+        for option in ("--column", "--delimiter", "--header", "--range", "--rref", "--adc-bits", "--lead",
+                       "--name", "--format text|csv|c"):
+            self.assertIn(option, out)
         self.assertEqual((0, "vornconv 1.2 (library version 102)\n", ""), run(["--version"]))
+
+
+class Range(unittest.TestCase):
+    def test_default_range_is_minus_200_to_850_celsius_in_every_scale(self):
+        # (arguments, expected output): the ends are in, what lies beyond is a bad value.
+        cases = [
+            (["resistance", "--", "-200", "850", "-200.00000000000003", "850.0000000000001"],
+             "18.520080000000007\n390.48112499999996\n\n\n"),
+            (["resistance", "--scale", "F", "--", "-328", "1562", "-328.0001", "1562.0001"],
+             "18.520080000000007\n390.48112499999996\n\n\n"),
+            (["resistance", "--scale", "K", "73.16", "1123.14", "73.14", "1123.16"], None),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                status, out, err = run(args)
+                self.assertEqual(1, status)
+                lines = out.split("\n")
+                self.assertEqual(["", ""], [lines[2], lines[3]])
+                self.assertNotEqual("", lines[0])
+                self.assertNotEqual("", lines[1])
+                if expected:
+                    self.assertEqual(expected, out)
+                self.assertEqual(2, err.count("out of range"), err)
+
+    def test_resistances_between_those_of_the_ends(self):
+        # The resistance of exactly -200 degC is in range, though it solves to
+        # -200.0000096 degC; the next double below it is not.
+        status, out, err = run(["temperature", "18.520080000000007", "18.520080000000004",
+                                "390.48112499999996", "390.481125"])
+        self.assertEqual(1, status)
+        self.assertEqual(["-200.0000095530611", "", "849.9999999999997", ""], out.split("\n")[:4])
+        self.assertEqual(2, err.count("out of range"))
+
+    def test_logger_error_code_is_a_bad_value(self):
+        status, out, err = run(["temperature", "--strict", "--", "-9999"])
+        self.assertEqual((1, "\n"), (status, out))
+        self.assertIn("argument 1: out of range: '-9999'", err)
+
+    def test_user_range_in_the_active_scale(self):
+        status, out, err = run(["resistance", "--scale", "F", "--range", "-40:50", "--", "-40", "50", "-41", "51"])
+        self.assertEqual(1, status)
+        self.assertEqual(["", ""], out.split("\n")[2:4])
+        self.assertIn("outside -40 to 50 degF", err)
+        # temperature: between the resistances of -40 degF and 50 degF.
+        low, high = plain("resistance", -40.0, 50.0, extra=["--scale", "F"])
+        status, out, _ = run(["temperature", "--scale", "F", "--range", "-40:50", repr(low), repr(high),
+                              repr(high + 1e-9)])
+        self.assertEqual(1, status)
+        self.assertEqual(plain("temperature", low, high, extra=["--scale", "F"]), values(out.split("\n\n")[0]))
+        self.assertEqual("", out.split("\n")[2])
+
+    def test_nan_without_range_is_bad_only_with_strict(self):
+        status, out, err = run(["temperature", "--range", "none", "--strict"], "100\n762\n")
+        self.assertEqual((1, "0\n\n"), (status, out))
+        self.assertEqual("vornconv: line 2: no solution for '762'\n", err)
+        # Under the range rule a resistance that has no solution is bad anyway.
+        status, out, err = run(["temperature", "--user", "3.9e-3,-5.8e-7,-1e-6", "98"])
+        self.assertEqual((1, "\n"), (status, out))
+        self.assertIn("no solution for '98'", err)
+
+    def test_number_too_large_for_a_double(self):
+        status, out, err = run(["resistance", "1e400"])
+        self.assertEqual((1, "\n"), (status, out))
+        self.assertEqual("vornconv: argument 1: out of range: '1e400' does not fit in a double\n", err)
 
 
 class Streams(unittest.TestCase):
     def test_blank_comment_and_bad_lines_keep_their_rows(self):
-        stdin = "# logger 7\n\n-100\n  \nabc\n100"  # no final line feed
+        stdin = "# logger 7\n\n-100\n  \n  # indented\nabc\n100"  # no final line feed
         status, out, err = run(["resistance"], stdin)
         self.assertEqual(1, status)
-        self.assertEqual("# logger 7\n\n60.255840000000006\n  \n\n138.50549999999998\n", out)
-        self.assertEqual("vornconv: line 5: not a number: 'abc'\n", err)
+        self.assertEqual("# logger 7\n\n60.255840000000006\n  \n  # indented\n\n138.50549999999998\n", out)
+        self.assertEqual("vornconv: line 6: not a number: 'abc'\n", err)
 
-    def test_csv_rows(self):
-        status, out, err = run(["temperature", "--format", "csv"], "60.25584\n1,2\n#c\n762\n")
+    def test_csv_rows_quote_what_needs_it(self):
+        status, out, err = run(["temperature", "--format", "csv"], '60.25584\n1,2\n#c\n5"\n')
         self.assertEqual(1, status)
-        self.assertEqual('60.25584,-100.00001099328074\n"1,2",\n#c\n762,nan\n', out)
+        self.assertEqual('60.25584,-100.00001099328074\n"1,2",\n#c\n"5""",\n', out)
         self.assertIn("line 2: not a number: '1,2'", err)
 
-    def test_crlf_lines(self):
-        self.assertEqual((0, "138.50549999999998\n60.255840000000006\n", ""), run(["resistance"], "100\r\n-100\r\n"))
+    def test_crlf_lines_end_in_line_feeds(self):
+        self.assertEqual((0, "# a\n138.50549999999998\n\n60.255840000000006\n", ""),
+                         run(["resistance"], "# a\r\n100\r\n\r\n-100\r\n"))
 
-    def test_strict_counts_nan(self):
-        status, out, err = run(["temperature", "--strict"], "100\n762\n")
-        self.assertEqual((1, "-0\nnan\n"), (status, out))
-        self.assertEqual("vornconv: line 2: no solution for 762\n", err)
-        status, out, err = run(["temperature", "--strict", "100", "762"])
-        self.assertEqual((1, "-0\nnan\n"), (status, out))
-        self.assertIn("argument 2: no solution", err)
+    def test_rejects_plus_minus(self):
+        status, out, err = run(["resistance", "+-5"])
+        self.assertEqual((1, "\n"), (status, out))
+        self.assertIn("not a number: '+-5'", err)
 
-    def test_bad_argument_value(self):
-        status, out, err = run(["resistance", "1", "x", "2"])
-        self.assertEqual(1, status)
-        self.assertEqual(3, out.count("\n"))
-        self.assertEqual("vornconv: argument 2: not a number: 'x'\n", err)
+    def test_lines_across_read_blocks(self):
+        # The reader takes 64 KiB at a time: a value that spans the end of
+        # a block, and many lines after it.
+        filler = "#" + "x" * (65536 - 5) + "\n"
+        temperatures = [i * 0.0523 - 200.0 for i in range(20000)]
+        stdin = filler + "".join(f"{t!r}\n" for t in temperatures)
+        self.assertLess(len(filler), 65536)
+        self.assertGreater(len(filler) + len(repr(temperatures[0])), 65536)
+        status, out, err = run(["resistance"], stdin)
+        self.assertEqual((0, ""), (status, err))
+        lines = out.split("\n")
+        self.assertEqual(filler[:-1], lines[0])
+        self.assertEqual([bits(x) for x in plain("resistance", *temperatures)],
+                         [bits(float(line)) for line in lines[1:-1]])
 
     def test_empty_input(self):
         self.assertEqual((0, "", ""), run(["temperature"], ""))
+
+    def test_write_error(self):
+        with open("/dev/full", "wb") as full:
+            status, _, err = run(["resistance", "100"], stdout=full)
+        self.assertEqual(1, status)
+        self.assertIn("cannot write standard output", err)
+
+
+LOGGER = ("timestamp,ch1_ohms,ch2_ohms\r\n"
+          "# probe 2 replaced\r\n"
+          "2026-12-12T10:00,100,138.5055\r\n"
+          "\r\n"
+          "2026-12-12T10:01,,80.306281875\r\n"
+          '"2026-12-12T10:02, noon","110.5", 119.4 \r\n'
+          "2026-12-12T10:03,abc,-9999\r\n"
+          "2026-12-12T10:04,100.39\r\n")
+
+
+class Columns(unittest.TestCase):
+    def test_logger_file_by_header_names(self):
+        status, out, err = run(["temperature", "--column", "ch1_ohms,ch2_ohms"], LOGGER)
+        self.assertEqual(1, status)
+        t = plain("temperature", 100.0, 138.5055, 80.306281875, 110.5, 119.4, 100.39)
+        self.assertEqual(
+            "timestamp,ch1_ohms,ch2_ohms,ch1_ohms_degC,ch2_ohms_degC\n"
+            "# probe 2 replaced\n"
+            f"2026-12-12T10:00,100,138.5055,0,{t[1]!r}\n"
+            "\n"
+            f"2026-12-12T10:01,,80.306281875,,{t[2]!r}\n"
+            f'"2026-12-12T10:02, noon","110.5", 119.4 ,{t[3]!r},{t[4]!r}\n'
+            "2026-12-12T10:03,abc,-9999,,\n"
+            f"2026-12-12T10:04,100.39,{t[5]!r},\n".replace("0.0,", "0,"),
+            out)
+        self.assertEqual([
+            "vornconv: line 7, column 2 ('ch1_ohms'): not a number: 'abc'",
+            "vornconv: line 7, column 3 ('ch2_ohms'): out of range: '-9999' (outside the resistances of "
+            "-200 to 850 degC; --range none converts anyway)",
+            "vornconv: line 8, column 3 ('ch2_ohms'): missing: the line has 2 fields",
+        ], err.splitlines())
+
+    def test_columns_by_number_in_list_order(self):
+        # Without a header every line is data; the results follow in LIST order.
+        stdin = "a;-100;100\n"
+        status, out, err = run(["resistance", "--column", "3,2", "--delimiter", ";"], stdin)
+        self.assertEqual((0, ""), (status, err))
+        self.assertEqual("a;-100;100;138.50549999999998;60.255840000000006\n", out)
+        # --header with numbers names the added fields after the header.
+        status, out, _ = run(["resistance", "--column", "2", "--delimiter", "tab", "--header", "--scale", "K"],
+                             "when\tT\n1\t273.15\n")
+        self.assertEqual((0, "when\tT\tT_ohm\n1\t273.15\t100\n"), (status, out))
+
+    def test_quoting(self):
+        cases = [
+            # (line, delimiter, column, expected added field)
+            ('"x,y",100', ",", "2", "0"),
+            ('" 100 "', ",", "1", "0"),
+            ('a;"1""0"', ";", "2", ""),          # a quote inside: not a number
+            ('"a""b";100', ";", "2", "0"),
+            ('"100"x,1', ",", "1", ""),          # text after the closing quote
+            ('"100', ",", "1", ""),              # a quote not closed on its line
+        ]
+        for line, delimiter, column, added in cases:
+            with self.subTest(line=line):
+                status, out, _ = run(["temperature", "--column", column, "--delimiter", delimiter], line + "\n")
+                self.assertEqual(line + delimiter + added + "\n", out)
+                self.assertEqual(0 if added else 1, status)
+
+    def test_header_fields_are_quoted_where_needed(self):
+        status, out, _ = run(["temperature", "--column", 'R "a";b'.split(";")[0] + ",2", "--delimiter", ";"],
+                             '"R ""a""";b\n100;100\n')
+        self.assertEqual((0, '"R ""a""";b;"R ""a""_degC";b_degC\n100;100;0;0\n'), (status, out))
+
+    def test_unknown_name_ends_the_run_before_any_output(self):
+        status, out, err = run(["temperature", "--column", "ch1_ohms,ch3_ohms"], LOGGER)
+        self.assertEqual((2, ""), (status, out))
+        self.assertEqual("vornconv: --column: no field 'ch3_ohms' in the header (line 1)\n", err)
+        status, out, err = run(["temperature", "--column", "4", "--header"], "# c\na,b,c\n1,2,3\n")
+        self.assertEqual((2, ""), (status, out))
+        self.assertIn("the header has 3 fields", err)
+
+
+class RawReadings(unittest.TestCase):
+    # Expected values follow the documented order of operations, one IEEE
+    # operation a step: temperature: code / 2^N, * Rref, - lead, then the
+    # library; resistance: the library, + lead, / Rref, nearest code (ties
+    # to even) of * 2^N.
+    TEMPERATURES = [-200.0, -77.7, 0.0, 23.5, 419.527, 850.0]
+
+    def test_resistance_side(self):
+        r = plain("resistance", *self.TEMPERATURES)
+        cases = [
+            (["--lead", "0.75"], [x + 0.75 for x in r]),
+            (["--rref", "400"], [x / 400.0 for x in r]),
+            (["--rref", "402.5", "--lead", "1.25"], [(x + 1.25) / 402.5 for x in r]),
+            (["--rref", "400", "--adc-bits", "16"], [float(round(x / 400.0 * 2**16)) for x in r]),
+            (["--rref", "400", "--adc-bits", "24", "--lead", "0.5"],
+             [float(round((x + 0.5) / 400.0 * 2**24)) for x in r]),
+        ]
+        for options, expected in cases:
+            with self.subTest(options=options):
+                status, out, err = run(["resistance", *options, "--", *(repr(t) for t in self.TEMPERATURES)])
+                self.assertEqual((0, ""), (status, err))
+                self.assertEqual([bits(x) for x in expected], [bits(x) for x in values(out)])
+                if "--adc-bits" in options:
+                    self.assertNotIn(".", out)  # codes print as whole numbers
+
+    def test_temperature_side(self):
+        cases = [
+            (["--lead", "0.75"], [80.0, 100.75, 390.0], lambda x: x - 0.75),
+            (["--rref", "400"], [0.25, 0.5, 0.9], lambda x: x * 400.0),
+            (["--rref", "430", "--lead", "1.5"], [0.25, 0.5, 0.9], lambda x: x * 430.0 - 1.5),
+            (["--rref", "400", "--adc-bits", "16"], [4000.0, 16384.0, 60000.0], lambda x: x / 2**16 * 400.0),
+            (["--rref", "430", "--adc-bits", "12", "--lead", "0.5"], [500.0, 1000.0, 3500.0],
+             lambda x: x / 2**12 * 430.0 - 0.5),
+        ]
+        for options, readings, to_ohms in cases:
+            with self.subTest(options=options):
+                status, out, err = run(["temperature", *options, *(repr(x) for x in readings)])
+                self.assertEqual((0, ""), (status, err))
+                expected = plain("temperature", *(to_ohms(x) for x in readings))
+                self.assertEqual([bits(x) for x in expected], [bits(x) for x in values(out)])
+
+    def test_bad_codes(self):
+        status, out, err = run(["temperature", "--rref", "400", "--adc-bits", "12", "--",
+                                "4096", "12.5", "-1", "nan", "2000.0"])
+        self.assertEqual(1, status)
+        self.assertEqual(["", "", "", "", out.split("\n")[4]], out.split("\n")[:5])
+        self.assertEqual(4, err.count("not a code from 0 to 4095"))
+        self.assertNotEqual("", out.split("\n")[4])
+        # A result beyond the codes is a bad value too.
+        status, out, err = run(["resistance", "--rref", "100", "--adc-bits", "12", "--", "-10", "10"])
+        self.assertEqual((1, f"{round(plain('resistance', -10.0)[0] / 100 * 4096)}\n\n"), (status, out))
+        self.assertIn("needs a code beyond 0 to 4095", err)
+
+    def test_header_units(self):
+        cases = [(["temperature"], "degC"), (["temperature", "--scale", "F"], "degF"),
+                 (["temperature", "--scale", "K"], "K"), (["resistance"], "ohm"),
+                 (["resistance", "--rref", "400"], "ratio"), (["resistance", "--rref", "400", "--adc-bits", "8"], "code")]
+        for args, unit in cases:
+            with self.subTest(args=args):
+                status, out, _ = run([*args, "--column", "x"], "x\n")
+                self.assertEqual((0, f"x,x_{unit}\n"), (status, out))
 
 
 class Tables(unittest.TestCase):
@@ -111,17 +391,123 @@ class Tables(unittest.TestCase):
         self.assertEqual("0.00\t100.00\t100.39\t100.78\t101.17\t101.56\t101.95\t102.34\t102.73\t103.12\t103.51", rows[0])
         self.assertTrue(rows[4].startswith("40.00\t115.54\t") and rows[4].endswith("\t119.01"))
 
-    def test_csv_and_partial_last_row(self):
-        status, out, _ = run(["table", "--from", "-200", "--to", "850", "--step", "525", "--format", "csv"])
-        self.assertEqual((0, "temperature,resistance\n-200,18.520080000000007\n325,220.91990624999997\n"
-                             "850,390.48112499999996\n"), (status, out))
-        status, out, _ = run(["table", "--from", "10", "--to", "0", "--step", "-2.5"])
+    def test_spans_and_steps(self):
+        # (from, to, step) -> the temperatures of the CSV table
+        cases = [
+            (("-200", "850", "525"), ["-200", "325", "850"]),
+            (("0", "0", "1"), ["0"]),
+            (("0", "0.3", "0.1"), ["0", "0.1", "0.2", "0.3"]),  # never beyond --to
+            (("0", "1", "0.3"), ["0", "0.3", "0.6", "0.8999999999999999"]),
+            (("10", "0", "-2.5"), ["10", "7.5", "5", "2.5", "0"]),
+        ]
+        for (start, stop, step), expected in cases:
+            with self.subTest(span=(start, stop, step)):
+                status, out, _ = run(["table", "--from", start, "--to", stop, "--step", step, "--format", "csv"])
+                self.assertEqual(0, status)
+                self.assertEqual("temperature,resistance", out.splitlines()[0])
+                self.assertEqual(expected, [line.split(",")[0] for line in out.splitlines()[1:]])
+
+    def test_partial_last_row_ends_with_a_line_feed(self):
+        status, out, _ = run(["table", "--from", "0", "--to", "12", "--step", "1"])
         self.assertEqual(0, status)
-        self.assertEqual(1, len(out.splitlines()))
-        self.assertEqual(6, len(out.split("\t")))
-        # A step that does not land on --to stops short of it.
-        status, out, _ = run(["table", "--from", "0", "--to", "1", "--step", "0.3", "--format", "csv"])
-        self.assertEqual(["0", "0.3", "0.6", "0.8999999999999999"], [l.split(",")[0] for l in out.splitlines()[1:]])
+        self.assertTrue(out.endswith("\n"))
+        self.assertEqual([11, 4], [len(row.split("\t")) for row in out.splitlines()])
+
+    def test_range_applies_to_the_ends(self):
+        status, out, err = run(["table", "--from", "-210", "--to", "0", "--step", "10"])
+        self.assertEqual((2, ""), (status, out))
+        self.assertIn("table: out of range: '-210'", err)
+        status, out, _ = run(["table", "--from", "-210", "--to", "-200", "--step", "10", "--range", "none"])
+        self.assertEqual(0, status)
+
+    def test_codes_table_is_refused_whole_if_a_code_is_bad(self):
+        status, out, err = run(["table", "--from", "-200", "--to", "850", "--step", "50",
+                                "--rref", "200", "--adc-bits", "10"])
+        self.assertEqual((2, ""), (status, out))
+        self.assertIn("at 300 degC", err)  # the first temperature whose code is beyond 1023
+        status, out, _ = run(["table", "--from", "-200", "--to", "850", "--step", "50", "--format", "csv",
+                              "--rref", "400", "--adc-bits", "10"])
+        self.assertEqual(0, status)
+        self.assertEqual("temperature,code", out.splitlines()[0])
+
+
+C_PROGRAM = r"""#include <stdio.h>
+#include "table.inc"
+
+int main(void) {
+    int i;
+    printf("%d %.17g %.17g %d\n", (int)sizeof NAME[0], (double)NAME_FIRST, (double)NAME_STEP, NAME_COUNT);
+    for (i = 0; i < NAME_COUNT; ++i) {
+        printf(sizeof NAME[0] == sizeof(double) ? "%.17g\n" : "%.0f\n", (double)NAME[i]);
+    }
+    return 0;
+}
+"""
+
+
+class CSource(unittest.TestCase):
+    CASES = [
+        # (options, name, element size)
+        ([], "vornconv_table", 8),
+        (["--name", "pt1000", "--r0", "1000", "--scale", "F", "--lead", "0.4"], "pt1000", 8),
+        (["--name", "adc", "--rref", "400", "--adc-bits", "16"], "adc", 2),
+        (["--name", "adc24", "--rref", "400", "--adc-bits", "24", "--digits", "3"], "adc24", 4),
+    ]
+
+    @unittest.skipUnless(shutil.which("cc") and shutil.which("c++"), "no C and C++ compiler")
+    def test_compiles_as_c99_and_cpp_and_holds_the_table(self):
+        span = ["--from", "-100", "--to", "300", "--step", "12.5"]
+        for options, name, size in self.CASES:
+            with self.subTest(options=options):
+                status, source, err = run(["table", *span, "--format", "c", *options])
+                self.assertEqual((0, ""), (status, err))
+                csv_options = [o for o in options if o != name and o != "--name"]
+                _, csv, _ = run(["table", *span, "--format", "csv", *csv_options])
+                expected = [float(line.split(",")[1]) for line in csv.splitlines()[1:]]
+                with tempfile.TemporaryDirectory() as tmp:
+                    with open(os.path.join(tmp, "table.inc"), "w") as f:
+                        f.write(source)
+                    with open(os.path.join(tmp, "main.c"), "w") as f:
+                        f.write(C_PROGRAM.replace("NAME", name))
+                    for compiler, flags in [("cc", ["-std=c99", "-pedantic"]), ("c++", ["-x", "c++", "-std=c++11"])]:
+                        exe = os.path.join(tmp, compiler)
+                        subprocess.run([compiler, *flags, "-Wall", "-Wextra", "-Werror", "-o", exe,
+                                        os.path.join(tmp, "main.c")], check=True, capture_output=True)
+                        lines = subprocess.run([exe], capture_output=True, text=True, check=True).stdout.splitlines()
+                        self.assertEqual(f"{size} -100 12.5 33", lines[0])
+                        self.assertEqual([bits(x) for x in expected], [bits(float(x)) for x in lines[1:]])
+                # The settings are named in the comment before the array.
+                self.assertIn(" * set IEC: A = 0.0039083, B = -5.775e-07, C = -4.183e-12\n", source)
+
+
+class Messages(unittest.TestCase):
+    def assert_safe(self, err):
+        # One line per message, nothing but printable ASCII.
+        for line in err.split(b"\n")[:-1]:
+            self.assertTrue(all(0x20 <= byte < 0x7f for byte in line), line)
+            self.assertLess(len(line), 300)
+
+    def test_hostile_input_is_quoted_safely_and_kept(self):
+        cases = [
+            # (standard input, what the message quotes)
+            (b"abc\r\n", b"'abc'"),
+            (b"\x1b[31mred\x00\xff\n", b"'\\x1b[31mred\\x00\\xff'"),
+            (b"x" * 1_000_000 + b"\n", b"'" + b"x" * 80 + b"'..."),
+            (b"1\\2\n", b"'1\\x5c2'"),
+        ]
+        for stdin, quoted in cases:
+            with self.subTest(stdin=stdin[:20]):
+                status, out, err = run(["temperature"], stdin)
+                self.assertEqual((1, b"\n"), (status, out))
+                self.assert_safe(err)
+                self.assertIn(quoted, err)
+
+    def test_columns_keep_binary_records_unchanged(self):
+        record = b"\x00\xfe,\x01\x7f,100"
+        status, out, err = run(["temperature", "--column", "2,3"], record + b"\r\n")
+        self.assertEqual((1, record + b",,0\n"), (status, out))
+        self.assert_safe(err)
+        self.assertIn(b"'\\x01\\x7f'", err)
 
 
 class UsageErrors(unittest.TestCase):
@@ -134,20 +520,46 @@ class UsageErrors(unittest.TestCase):
         (["resistance", "--r0", "abc", "1"], "--r0: expected a resistance in ohms, got 'abc'"),
         (["resistance", "--set", "DIN", "1"], "--set: expected IEC, 1, US, 3 or user, got 'DIN'"),
         (["resistance", "--scale", "R", "1"], "--scale: expected C, F or K, got 'R'"),
-        (["resistance", "--format", "json", "1"], "--format: expected text or csv"),
-        (["resistance", "--digits", "-1", "1"], "--digits: expected a whole number"),
+        (["resistance", "--format", "json", "1"], "--format: expected text, csv or c"),
+        (["resistance", "--format", "c", "1"], "--format c: only for table"),
+        (["resistance", "--digits", "-1", "1"], "--digits: expected a whole number from 0 to 30"),
+        (["resistance", "--digits", "31", "1"], "--digits: expected a whole number from 0 to 30"),
         (["resistance", "--user", "1,2", "1"], "--user: expected three numbers A,B,C, got '1,2'"),
         (["resistance", "--user", "1,2,3", "--alpha", "0.004", "1"], "not both"),
         (["resistance", "--delta", "1.5", "1"], "expected --alpha as well"),
         (["resistance", "--set", "US", "--user", "1,2,3", "1"], "need --set user"),
         (["resistance", "--strict=yes", "1"], "--strict takes no value"),
         (["resistance", "--from", "0", "1"], "only for table"),
+        (["resistance", "--range", "850:-200", "1"], "--range: expected LO:HI"),
+        (["resistance", "--range", "0:inf", "1"], "--range: expected LO:HI"),
+        (["resistance", "--range", "-200", "1"], "--range: expected LO:HI"),
+        (["resistance", "--rref", "0", "1"], "--rref: expected a positive resistance"),
+        (["resistance", "--rref", "inf", "1"], "--rref: expected a positive resistance"),
+        (["resistance", "--lead", "-0.5", "1"], "--lead: expected a resistance of zero or more ohms"),
+        (["resistance", "--lead", "nan", "1"], "--lead: expected a resistance of zero or more ohms"),
+        (["resistance", "--adc-bits", "16", "1"], "--adc-bits: expected --rref as well"),
+        (["resistance", "--rref", "400", "--adc-bits", "33", "1"], "--adc-bits: expected a whole number from 1 to 32"),
+        (["resistance", "--rref", "400", "--adc-bits", "0", "1"], "--adc-bits: expected a whole number from 1 to 32"),
+        (["resistance", "--column", "0"], "--column: column numbers start at 1"),
+        (["resistance", "--column", "1,,2"], "--column: expected a comma-separated list"),
+        (["resistance", "--column", "2", "5"], "--column: reads standard input"),
+        (["resistance", "--column", "2", "--format", "csv"], "--format: does not apply with --column"),
+        (["resistance", "--delimiter", ";"], "--delimiter/--header: only with --column"),
+        (["resistance", "--header"], "--delimiter/--header: only with --column"),
+        (["resistance", "--column", "2", "--delimiter", "::"], "--delimiter: expected one character"),
+        (["resistance", "--column", "2", "--delimiter", '"'], "--delimiter: expected one character"),
+        (["table", "--from", "0", "--to", "1", "--step", "1", "--name", "t"], "--name: only for table --format c"),
+        (["table", "--from", "0", "--to", "1", "--step", "1", "--format", "c", "--name", "9t"],
+         "--name: expected a C identifier"),
+        (["table", "--from", "0", "--to", "1", "--step", "1", "--column", "2"], "not for table"),
         (["table", "--from", "0", "--step", "1"], "table: expected --to"),
         (["table", "--from", "0", "--to", "10", "--step", "0"], "--step: expected a finite, non-zero step"),
         (["table", "--from", "0", "--to", "10", "--step", "-1"], "--step: expected a finite, non-zero step"),
         (["table", "--from", "0", "--to", "nan", "--step", "1"], "--from and --to must be finite"),
         (["table", "--r0", "inf", "--from", "0", "--to", "1", "--step", "1"], "--r0: a table needs a finite R0"),
-        (["table", "--from", "0", "--to", "1e300", "--step", "1"], "more than 10000000 values"),
+        (["table", "--from", "0", "--to", "1e300", "--step", "1", "--range", "none"], "more than 10000000 values"),
+        (["table", "--from", "0", "--to", "850", "--step", "1", "--user", "nan,0,0", "--format", "c",
+          "--range", "none"], "has no C literal"),
         (["table", "--from", "0", "--to", "1", "--step", "1", "5"], "unexpected value '5'"),
     ]
 
@@ -158,6 +570,32 @@ class UsageErrors(unittest.TestCase):
                 self.assertEqual((2, ""), (status, out))
                 self.assertIn(message, err)
                 self.assertEqual(1, err.count("\n"), err)
+
+
+class ReadmeExamples(unittest.TestCase):
+    """The converter's examples in the README print what the README shows."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.snippet = snippets(README)
+
+    def test_logger_file(self):
+        status, out, err = run(["temperature", "--column", "ch1_ohms,ch2_ohms"], self.snippet["logger.csv"])
+        self.assertEqual((1, self.snippet["logger.csv converted"], self.snippet["logger.csv messages"]),
+                         (status, out, err))
+
+    def test_raw_readings(self):
+        for line in self.snippet["raw readings"].splitlines():
+            command, expected = (part.strip() for part in line.split("#"))
+            with self.subTest(command=command):
+                status, out, err = run(command.split()[1:])
+                self.assertEqual((0, ""), (status, err))
+                self.assertEqual(expected.split(", "), out.split())
+
+    def test_c_table(self):
+        status, out, _ = run("table --from 0 --to 100 --step 25 --rref 430 --adc-bits 15 --lead 0.4 "
+                             "--format c --name pt100_codes".split())
+        self.assertEqual((0, self.snippet["C table"]), (status, out))
 
 
 class ReadmeSets(unittest.TestCase):

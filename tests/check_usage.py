@@ -17,13 +17,9 @@ import sys
 import tempfile
 import unittest
 
+from readme_snippets import snippets
+
 SOURCE = BUILD = LINKAGE = None
-
-
-def snippets(readme):
-    """Fenced blocks followed by a <!-- snippet: NAME --> line, by name."""
-    found = re.findall(r"```\w+\n((?:(?!```).)*)```\n<!-- snippet: (.+?) -->", readme, re.S)
-    return {name: body for body, name in found}
 
 
 def run(command, cwd, home, extra_env=None, shell=False):
@@ -41,8 +37,7 @@ def run(command, cwd, home, extra_env=None, shell=False):
 class Usage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
-            cls.snippet = snippets(f.read())
+        cls.snippet = snippets(os.path.join(SOURCE, "README.md"))
         cls.tmp = tempfile.mkdtemp(prefix="vornconv-usage-")
         # The README's commands speak of ./build: give them this build tree.
         work = os.path.join(cls.tmp, "checkout")

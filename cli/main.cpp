@@ -1,0 +1,28 @@
+// vornconv: converts temperatures and resistances of platinum resistance
+// thermometers from the command line, a stream or the columns of a logger
+// file, and prints tables. It calls the library through its eight exports
+// only, as any other program would.
+#include "conversion.h"
+#include "options.h"
+#include "output.h"
+#include "streams.h"
+#include "table.h"
+
+int main(int argc, char** argv) {
+    using namespace vornconv_cli;
+    const options o = parse_arguments(argc, argv);
+    const conversion c(o);
+    output out;
+    int status;
+    if (o.what == command::table) {
+        status = print_table(o, c, out);
+    } else if (!o.values.empty()) {
+        status = convert_arguments(o, c, out);
+    } else if (!o.columns.empty()) {
+        status = convert_columns(o, c, out);
+    } else {
+        status = convert_lines(o, c, out);
+    }
+    out.flush();
+    return status;
+}

@@ -1,0 +1,27 @@
+// Messages on standard error. Input is quoted safely: at most 80 bytes of
+// it, with control characters and bytes outside printable ASCII written as
+// \xNN, so that no input can garble a terminal or flood the log.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vornconv_cli {
+
+inline constexpr int exit_bad_values = 1;
+inline constexpr int exit_usage = 2;
+
+inline constexpr std::size_t quoted_bytes = 80;
+
+// 'text', escaped and cut to quoted_bytes (a cut is marked by ... after the
+// closing quote).
+std::string quote(std::string_view text);
+
+// "vornconv: " + message + "\n" on standard error.
+void print_message(std::string_view message);
+
+// A usage error: one line on standard error, nothing on standard output,
+// exit status 2.
+[[noreturn]] void usage_error(std::string_view message);
+
+}  // namespace vornconv_cli

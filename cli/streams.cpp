@@ -1,0 +1,213 @@
+#include "streams.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "line_reader.h"
+#include "messages.h"
+#include "numbers.h"
+#include "records.h"
+
+namespace vornconv_cli {
+
+namespace {
+
+// Blank lines and comments pass through unchanged: a comment's first
+// non-blank character is #.
+bool passes_through(std::string_view line) {
+    const std::string_view content = trim_blanks(line);
+    return content.empty() || content[0] == '#';
+}
+
+// The digits for a result: codes are whole numbers and print as such.
+int result_digits(const options& o) {
+    return o.what != command::temperature && o.raw.codes() ? -1 : o.digits;
+}
+
+// One value of the value forms: its output line, and a message if it is
+// bad, which names where it came from ("argument 2", "line 7").
+bool convert_value(const options& o, const conversion& c, output& out, std::string_view text,
+                   const char* where, long number) {
+    const outcome result = c.convert_text(text);
+    if (o.format == output_format::csv) {
+        put_field(out, trim_blanks(text), ',');
+        out.put(',');
+    }
+    if (result.trouble == problem::none) {
+        out.number(result.value, result_digits(o));
+    }
+    out.put('\n');
+    if (result.trouble != problem::none) {
+        print_message(std::string(where) + " " + std::to_string(number) + ": " + c.describe(result, text));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int convert_arguments(const options& o, const conversion& c, output& out) {
+    bool all_good = true;
+    for (std::size_t i = 0; i < o.values.size(); ++i) {
+        all_good = convert_value(o, c, out, o.values[i], "argument", static_cast<long>(i) + 1) && all_good;
+    }
+    return all_good ? 0 : exit_bad_values;
+}
+
+int convert_lines(const options& o, const conversion& c, output& out) {
+    bool all_good = true;
+    long number = 0;
+    line_reader lines(stdin);
+    for (std::string_view line; lines.next(line);) {
+        ++number;
+        if (passes_through(line)) {
+            out.put(line);
+            out.put('\n');
+            continue;
+        }
+        all_good = convert_value(o, c, out, line, "line", number) && all_good;
+    }
+    if (lines.failed()) {
+        print_message("cannot read standard input");
+        all_good = false;
+    }
+    return all_good ? 0 : exit_bad_values;
+}
+
+namespace {
+
+// The columns of --column, once the header (if any) has named them.
+class column_converter {
+public:
+    column_converter(const options& o, const conversion& c, output& out)
+        : options_(o), conversion_(c), out_(out), header_pending_(o.header) {
+        for (const column_ref& column : o.columns) {
+            indices_.push_back(column.number - 1);  // names are resolved by the header
+            labels_.push_back("column " + std::to_string(column.number));
+            wanted_ = std::max(wanted_, column.number);
+        }
+        // Lines before the header are taken back if it lacks a column.
+        out_.hold(header_pending_);
+    }
+
+    void line(std::string_view text) {
+        ++number_;
+        if (passes_through(text)) {
+            out_.put(text);
+            out_.put('\n');
+        } else if (header_pending_) {
+            header(text);
+        } else {
+            record(text);
+        }
+    }
+
+    bool all_good() const { return all_good_; }
+
+private:
+    // The header names the columns; it gains a field <name>_<unit> for each.
+    void header(std::string_view text) {
+        header_pending_ = false;
+        split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+        std::vector<std::string> names;
+        for (const field& f : fields_) {
+            names.push_back(std::string(trim_blanks(field_value(f))));
+        }
+        out_.put(text);
+        for (std::size_t k = 0; k < options_.columns.size(); ++k) {
+            const column_ref& column = options_.columns[k];
+            if (column.name.empty()) {
+                if (column.number > names.size()) {
+                    usage_error("--column: the header has " + std::to_string(names.size()) + " fields, not " +
+                                std::to_string(column.number));
+                }
+            } else {
+                std::size_t found = 0;
+                while (found < names.size() && names[found] != column.name) {
+                    ++found;
+                }
+                if (found == names.size()) {
+                    usage_error("--column: no field " + quote(column.name) + " in the header (line " +
+                                std::to_string(number_) + ")");
+                }
+                indices_[k] = found;
+                wanted_ = std::max(wanted_, found + 1);
+            }
+            const std::string& name = names[indices_[k]];
+            labels_[k] = "column " + std::to_string(indices_[k] + 1) + " (" + quote(name) + ")";
+            out_.put(options_.delimiter);
+            put_field(out_, name + "_" + std::string(conversion_.result_unit()), options_.delimiter);
+        }
+        out_.put('\n');
+        out_.hold(false);
+    }
+
+    // A data line is printed unchanged, then one field per column: its
+    // result, or empty for an empty or a bad cell.
+    void record(std::string_view text) {
+        const bool closed = split_fields(text, options_.delimiter, wanted_, fields_);
+        out_.put(text);
+        for (std::size_t k = 0; k < indices_.size(); ++k) {
+            out_.put(options_.delimiter);
+            const std::size_t index = indices_[k];
+            if (index >= fields_.size()) {
+                bad(k, closed ? "missing: the line has " + std::to_string(fields_.size()) + " fields"
+                              : std::string("a quote is not closed on the line"));
+                continue;
+            }
+            const field& f = fields_[index];
+            if (f.malformed) {
+                bad(k, "text after a closing quote: " + quote(text));
+                continue;
+            }
+            const std::string_view cell = trim_blanks(f.text);
+            if (cell.empty()) {
+                continue;  // an empty cell: nothing to convert
+            }
+            const outcome result = conversion_.convert_text(cell);
+            if (result.trouble != problem::none) {
+                bad(k, conversion_.describe(result, cell));
+                continue;
+            }
+            out_.number(result.value, result_digits(options_));
+        }
+        out_.put('\n');
+    }
+
+    void bad(std::size_t column, const std::string& what) {
+        print_message("line " + std::to_string(number_) + ", " + labels_[column] + ": " + what);
+        all_good_ = false;
+    }
+
+    const options& options_;
+    const conversion& conversion_;
+    output& out_;
+    bool header_pending_;
+    std::vector<std::size_t> indices_;  // 0-based field of each column
+    std::vector<std::string> labels_;   // how messages name each column
+    std::size_t wanted_ = 0;            // fields to split off each record
+    std::vector<field> fields_;
+    long number_ = 0;
+    bool all_good_ = true;
+};
+
+}  // namespace
+
+int convert_columns(const options& o, const conversion& c, output& out) {
+    column_converter columns(o, c, out);
+    line_reader lines(stdin);
+    for (std::string_view line; lines.next(line);) {
+        columns.line(line);
+    }
+    out.hold(false);
+    bool all_good = columns.all_good();
+    if (lines.failed()) {
+        print_message("cannot read standard input");
+        all_good = false;
+    }
+    return all_good ? 0 : exit_bad_values;
+}
+
+}  // namespace vornconv_cli

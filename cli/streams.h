@@ -1,0 +1,16 @@
+// Conversions of values: given on the command line, read from standard input
+// one a line, or read from columns of delimited records.
+#pragma once
+
+#include "conversion.h"
+#include "options.h"
+#include "output.h"
+
+namespace vornconv_cli {
+
+// Each returns the exit status: 0, or exit_bad_values if a value was bad.
+int convert_arguments(const options& o, const conversion& c, output& out);
+int convert_lines(const options& o, const conversion& c, output& out);
+int convert_columns(const options& o, const conversion& c, output& out);
+
+}  // namespace vornconv_cli

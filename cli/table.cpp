@@ -1,0 +1,154 @@
+#include "table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "messages.h"
+#include "numbers.h"
+
+namespace vornconv_cli {
+
+namespace {
+
+// No table can run for ever.
+constexpr double most_values = 1e7;
+
+std::string number_text(double x, int digits) {
+    char text[number_text_size];
+    return std::string(text, format_number(text, x, digits));
+}
+
+// The temperatures from --from to --to in steps of --step. Each is
+// from + i * step, so that no error accumulates; a span that is not a whole
+// number of steps ends on the last step before --to, within a rounding of
+// it, and no temperature passes --to.
+class grid {
+public:
+    explicit grid(const options& o) : from_(*o.from), to_(*o.to), step_(*o.step) {
+        const double span = (to_ - from_) / step_;
+        if (!(span < most_values)) {
+            usage_error("table: more than 10000000 values; use a larger --step");
+        }
+        count_ = static_cast<long>(std::floor(span + 1e-9)) + 1;
+    }
+
+    long count() const { return count_; }
+
+    double at(long i) const {
+        const double t = from_ + static_cast<double>(i) * step_;
+        return step_ > 0.0 ? std::min(t, to_) : std::max(t, to_);
+    }
+
+private:
+    double from_, to_, step_;
+    long count_ = 0;
+};
+
+// The digits of a value: codes are whole numbers and print as such.
+int value_digits(const options& o) { return o.raw.codes() ? -1 : o.digits; }
+
+// A C literal of a double: the number, made a floating literal where it
+// would read as an integer.
+std::string c_double(double x, int digits) {
+    std::string text = number_text(x, digits);
+    if (text.find_first_of(".e") == std::string::npos) {
+        text += ".0";
+    }
+    return x < 0.0 ? "(" + text + ")" : text;
+}
+
+void print_c(const options& o, const conversion& c, const grid& g, output& out) {
+    const std::string& name = o.name;
+    const bool codes = o.raw.codes();
+    const char* type = !codes ? "double" : o.raw.adc_bits <= 16 ? "uint16_t" : "uint32_t";
+    out.put("/* vornconv table: " + std::to_string(g.count()) + " values from " + number_text(g.at(0), -1) +
+            " to " + number_text(g.at(g.count() - 1), -1) + " " + std::string(c.temperature_unit()) +
+            " in steps of " + number_text(*o.step, -1) + "\n");
+    for (const std::string& line : c.settings_summary()) {
+        out.put(" * " + line + "\n");
+    }
+    out.put(" */\n");
+    if (codes) {
+        out.put("#include <stdint.h>\n");
+    }
+    out.put("#define " + name + "_FIRST " + c_double(*o.from, -1) + "\n");
+    out.put("#define " + name + "_STEP " + c_double(*o.step, -1) + "\n");
+    out.put("#define " + name + "_COUNT " + std::to_string(g.count()) + "\n");
+    out.put("static const " + std::string(type) + " " + name + "[" + name + "_COUNT] = {");
+    const long per_line = codes ? 8 : 4;
+    for (long i = 0; i < g.count(); ++i) {
+        out.put(i % per_line == 0 ? "\n    " : " ");
+        out.put(number_text(c.resistance_side(g.at(i)).value, value_digits(o)));
+        out.put(codes ? "u," : ",");
+    }
+    out.put("\n};\n");
+}
+
+void print_csv(const options& o, const conversion& c, const grid& g, output& out) {
+    const std::string_view unit = c.resistance_unit();
+    out.put("temperature,");
+    out.put(unit == "ohm" ? "resistance" : unit);
+    out.put('\n');
+    for (long i = 0; i < g.count(); ++i) {
+        const double t = g.at(i);
+        out.number(t, o.digits);
+        out.put(',');
+        out.number(c.resistance_side(t).value, value_digits(o));
+        out.put('\n');
+    }
+}
+
+// Rows of ten values, each led by its first temperature, tab-separated.
+void print_text(const options& o, const conversion& c, const grid& g, output& out) {
+    for (long i = 0; i < g.count(); ++i) {
+        const double t = g.at(i);
+        if (i % 10 == 0) {
+            out.number(t, o.digits);
+        }
+        out.put('\t');
+        out.number(c.resistance_side(t).value, value_digits(o));
+        if (i % 10 == 9 || i == g.count() - 1) {
+            out.put('\n');
+        }
+    }
+}
+
+}  // namespace
+
+int print_table(const options& o, const conversion& c, output& out) {
+    for (const double end : {*o.from, *o.to}) {
+        if (!c.temperature_accepted(end)) {
+            const outcome bad{end, problem::out_of_range};
+            usage_error("table: " + c.describe(bad, number_text(end, -1)));
+        }
+    }
+    const grid g(o);
+    // A table is printed whole or not at all.
+    for (long i = 0; i < g.count(); ++i) {
+        const double t = g.at(i);
+        const outcome value = c.resistance_side(t);
+        if (value.trouble != problem::none) {
+            usage_error("table: at " + number_text(t, -1) + " " + std::string(c.temperature_unit()) + ": " +
+                        c.describe(value, number_text(t, -1)));
+        }
+        if (o.format == output_format::c && !std::isfinite(value.value)) {
+            usage_error("table: at " + number_text(t, -1) + " " + std::string(c.temperature_unit()) + ": " +
+                        number_text(value.value, -1) + " has no C literal");
+        }
+    }
+    switch (o.format) {
+    case output_format::c:
+        print_c(o, c, g, out);
+        break;
+    case output_format::csv:
+        print_csv(o, c, g, out);
+        break;
+    default:
+        print_text(o, c, g, out);
+        break;
+    }
+    return 0;
+}
+
+}  // namespace vornconv_cli

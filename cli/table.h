@@ -1,0 +1,15 @@
+// `vornconv table`: temperatures from --from to --to in steps of --step, each with
+// its resistance (or ratio, or code), as text, CSV or C source.
+#pragma once
+
+#include "conversion.h"
+#include "options.h"
+#include "output.h"
+
+namespace vornconv_cli {
+
+// Prints the table, or ends the run with a usage error before any output if
+// any of its values would be bad. Returns the exit status.
+int print_table(const options& o, const conversion& c, output& out);
+
+}  // namespace vornconv_cli
