@@ -3,6 +3,7 @@
 // file, and prints tables. It calls the library through its eight exports
 // only, as any other program would.
 #include "conversion.h"
+#include "fit_command.h"
 #include "options.h"
 #include "output.h"
 #include "streams.h"
@@ -10,9 +11,15 @@
 
 int main(int argc, char** argv) {
     using namespace vornconv_cli;
-    const options o = parse_arguments(argc, argv);
-    const conversion c(o);
+    options o = parse_arguments(argc, argv);
     output out;
+    if (o.what == command::fit) {
+        const int status = run_fit(o, out);
+        out.flush();
+        return status;
+    }
+    apply_calibration(o);
+    const conversion c(o);
     int status;
     if (o.what == command::table) {
         status = print_table(o, c, out);

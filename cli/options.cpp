@@ -17,6 +17,8 @@ const char* const help_text =
     "usage: vornconv resistance  [OPTIONS] [T ...]   temperature -> resistance\n"
     "       vornconv temperature [OPTIONS] [R ...]   resistance -> temperature\n"
     "       vornconv table [OPTIONS] --from T --to T --step S\n"
+    "       vornconv fit [--r0 OHMS] [--scale C|F|K] [--format text|json] [T,R ...]\n"
+    "                                                coefficients from calibration\n"
     "       vornconv --help | --version\n"
     "\n"
     "Without values, reads one value a line from standard input; blank lines and\n"
@@ -29,6 +31,8 @@ const char* const help_text =
     "  --alpha A --delta D --beta B\n"
     "                         user set from certificate values: A(1 + D/100),\n"
     "                         -A D/1e4, -A B/1e8 (delta and beta default to 0)\n"
+    "  --calibration FILE     fit R0, A, B, C to FILE's points (as fit reads them;\n"
+    "                         --r0 fixes R0) and convert with them\n"
     "  --scale C|F|K          temperature scale (default C)\n"
     "  --range LO:HI | none   temperatures to accept, in the active scale\n"
     "                         (default -200:850 degC, the equation's range in\n"
@@ -52,17 +56,26 @@ const char* const help_text =
     "                         LIST); it gains a field <name>_<unit> per column\n"
     "\n"
     "output:\n"
-    "  --format text|csv|c    text (default); csv: input,result, or for table a\n"
-    "                         temperature column; c: table as C source\n"
+    "  --format text|csv|c|json\n"
+    "                         text (default); csv: input,result, or for table a\n"
+    "                         temperature column; c: table as C source; json:\n"
+    "                         the fit as one object\n"
     "  --name NAME            the C table's array name (default vornconv_table)\n"
     "  --digits N             N digits after the point, 0 to 30 (default: the\n"
     "                         shortest decimal that reads back as the same double)\n"
     "  --strict               with --range none, a result of nan is a bad value\n"
     "\n"
+    "fit reads points T,R (the temperature in the active scale, the resistance in\n"
+    "ohms) as arguments, or one a line from standard input as T,R, T;R or T R;\n"
+    "blank and # lines are skipped, and so is a first line with no number. It\n"
+    "fits R0 (unless --r0 gives it), A, B, and C if a point lies below 0 degC, by\n"
+    "least squares, and prints them, alpha, delta, beta and each point's\n"
+    "residual; its last line is the options --r0 R0 --user A,B,C.\n"
+    "\n"
     "A bad value (not a number, out of range, no solution, a missing cell) leaves\n"
     "its result empty, is named on standard error with its line, and the run\n"
-    "goes on. Exit status: 0 all converted, 1 some values bad or output failed,\n"
-    "2 usage error.\n";
+    "goes on. Exit status: 0 all converted, 1 some values bad, points that fit\n"
+    "nothing, or output failed, 2 usage error.\n";
 
 [[noreturn]] void print_and_exit(const char* text) {
     std::fputs(text, stdout);
@@ -161,7 +174,10 @@ void format_option(options& o, std::string_view, std::string_view value) {
     static const struct {
         std::string_view name;
         output_format format;
-    } formats[] = {{"text", output_format::text}, {"csv", output_format::csv}, {"c", output_format::c}};
+    } formats[] = {{"text", output_format::text},
+                   {"csv", output_format::csv},
+                   {"c", output_format::c},
+                   {"json", output_format::json}};
     for (const auto& f : formats) {
         if (value == f.name) {
             o.format = f.format;
@@ -169,7 +185,7 @@ void format_option(options& o, std::string_view, std::string_view value) {
             return;
         }
     }
-    usage_error("--format: expected text, csv or c" + got(value));
+    usage_error("--format: expected text, csv, c or json" + got(value));
 }
 
 void column_option(options& o, std::string_view, std::string_view value) {
@@ -264,6 +280,12 @@ const option_spec option_specs[] = {
     {"--name", true, name_option},
     {"--digits", true, [](options& o, std::string_view n, std::string_view v) { o.digits = whole_option(n, v, 0, 30); }},
     {"--strict", false, [](options& o, std::string_view, std::string_view) { o.strict = true; }},
+    {"--calibration", true, [](options& o, std::string_view n, std::string_view v) {
+         if (v.empty()) {
+             usage_error(std::string(n) + ": expected a file of calibration points");
+         }
+         o.calibration = v;
+     }},
     {"--from", true, [](options& o, std::string_view n, std::string_view v) { o.from = number_option(n, v, "a temperature"); }},
     {"--to", true, [](options& o, std::string_view n, std::string_view v) { o.to = number_option(n, v, "a temperature"); }},
     {"--step", true, [](options& o, std::string_view n, std::string_view v) {
@@ -271,10 +293,33 @@ const option_spec option_specs[] = {
      }},
 };
 
+// fit takes R0 (to fix it), the scale of its points and its output format;
+// everything else is for conversions.
+void check_fit(const options& o) {
+    for (const std::string_view name : o.given) {
+        if (name != "--r0" && name != "--scale" && name != "--format") {
+            usage_error(std::string(name) + ": not for fit (it takes --r0, --scale and --format text|json)");
+        }
+    }
+    if (o.format != output_format::text && o.format != output_format::json) {
+        usage_error("--format: fit prints text or json");
+    }
+}
+
 // Rules between options, once all are read.
 void check_combinations(options& o) {
+    if (o.what == command::fit) {
+        check_fit(o);
+        return;
+    }
+    if (o.format == output_format::json) {
+        usage_error("--format json: only for fit");
+    }
     const bool user_form = o.user.has_value();
     const bool certificate_form = o.alpha || o.delta || o.beta;
+    if (!o.calibration.empty() && (user_form || certificate_form || o.type_given)) {
+        usage_error("--calibration: gives the coefficients itself; not with --set, --user or --alpha/--delta/--beta");
+    }
     if (user_form && certificate_form) {
         usage_error("--user: give either --user or --alpha/--delta/--beta, not both");
     }
@@ -343,7 +388,7 @@ void check_combinations(options& o) {
 options parse_arguments(int argc, char** argv) {
     options o;
     if (argc < 2) {
-        usage_error("expected a command: resistance, temperature or table (see vornconv --help)");
+        usage_error("expected a command: resistance, temperature, table or fit (see vornconv --help)");
     }
     const std::string_view command_name = argv[1];
     if (command_name == "--help" || command_name == "-h") {
@@ -362,8 +407,10 @@ options parse_arguments(int argc, char** argv) {
         o.what = command::temperature;
     } else if (command_name == "table") {
         o.what = command::table;
+    } else if (command_name == "fit") {
+        o.what = command::fit;
     } else {
-        usage_error("unknown command " + quote(command_name) + ": expected resistance, temperature or table");
+        usage_error("unknown command " + quote(command_name) + ": expected resistance, temperature, table or fit");
     }
 
     for (int i = 2; i < argc; ++i) {
@@ -410,6 +457,7 @@ options parse_arguments(int argc, char** argv) {
             usage_error(std::string(name) + ": missing value");
         }
         spec->apply(o, name, value);
+        o.given.push_back(spec->name);
     }
     check_combinations(o);
     return o;

@@ -42,7 +42,7 @@ struct options {
     std::int32_t scale = 0;  // VORN_SCALE_*
     std::optional<std::array<double, 3>> user;
     std::optional<double> alpha, delta, beta;
-    std::string calibration;  // a file of calibration points, or empty
+    std::string calibration;  // --calibration: a file of calibration points, or empty
 
     // The range that inputs must lie in, in the active scale; nullopt: the
     // default, -200 to 850 degC whatever the scale.
@@ -66,6 +66,7 @@ struct options {
     bool name_given = false;
 
     std::vector<std::string_view> values;  // from the command line
+    std::vector<std::string_view> given;   // the options given, by name
 };
 
 // Parses the command line; --help and --version print and exit, and any

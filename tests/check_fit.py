@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""End-to-end tests of `vornconv fit` and of --calibration.
+
+Usage: check_fit.py VORNCONV_PROGRAM README
+
+Points are generated with the converter's own forward conversion from known
+coefficients. Least-squares results are checked against the exact solution,
+computed here in rational arithmetic (where the normal equations are exact).
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from fractions import Fraction
+
+from readme_snippets import snippets
+
+PROGRAM = README = None
+
+# Relative accuracy against the exact least-squares solution.
+TOLERANCE = {"r0": 1e-12, "a": 1e-12, "b": 1e-11, "c": 1e-9}
+
+IEC = (3.9083e-3, -5.775e-7, -4.183e-12)
+US = (3.9692e-3, -5.849e-7, -4.2325e-12)
+
+
+def run(args, stdin=""):
+    result = subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, text=True, timeout=60)
+    return result.returncode, result.stdout, result.stderr
+
+
+def resistances(temperatures, r0, coefficients, scale):
+    status, out, err = run(["resistance", "--range", "none", "--r0", repr(r0), "--scale", scale,
+                            "--user", ",".join(map(repr, coefficients)), "--", *map(repr, temperatures)])
+    assert status == 0, err
+    return [float(x) for x in out.split()]
+
+
+def to_celsius(t, scale):
+    # The library's steps, one rounding each.
+    return (t - 32.0) * 5.0 / 9.0 if scale == "F" else t - 273.15 if scale == "K" else t
+
+
+def from_celsius(t, scale):
+    return t * 9.0 / 5.0 + 32.0 if scale == "F" else t + 273.15 if scale == "K" else t
+
+
+def fit(points, scale="C", r0=None):
+    args = ["fit", "--format", "json", "--scale", scale, *(["--r0", repr(r0)] if r0 is not None else []), "--",
+            *(f"{t!r},{r!r}" for t, r in points)]
+    status, out, err = run(args)
+    assert status == 0, err
+    return json.loads(out)
+
+
+def exact_fit(points, scale="C", r0=None):
+    """R0, A, B, C of the exact least-squares solution, in rationals."""
+    ts = [Fraction(to_celsius(t, scale)) for t, _ in points]
+    with_c = any(t < 0 for t in ts)
+    rows, ys = [], []
+    for t, (_, r) in zip(ts, points):
+        rows.append(([Fraction(1)] if r0 is None else []) + [t, t * t] +
+                    ([(t - 100) * t ** 3 if t < 0 else Fraction(0)] if with_c else []))
+        ys.append(Fraction(r) - (0 if r0 is None else Fraction(r0)))
+    n = len(rows[0])
+    m = [[sum(row[i] * row[j] for row in rows) for j in range(n)] + [sum(row[i] * y for row, y in zip(rows, ys))]
+         for i in range(n)]
+    for k in range(n):
+        pivot = next(i for i in range(k, n) if m[i][k] != 0)
+        m[k], m[pivot] = m[pivot], m[k]
+        for i in range(n):
+            if i != k:
+                f = m[i][k] / m[k][k]
+                m[i] = [a - f * b for a, b in zip(m[i], m[k])]
+    x = [m[i][n] / m[i][i] for i in range(n)]
+    fitted_r0 = x[0] if r0 is None else Fraction(r0)
+    per_r0 = x[1:] if r0 is None else x
+    return {"r0": fitted_r0, "a": per_r0[0] / fitted_r0, "b": per_r0[1] / fitted_r0,
+            "c": per_r0[2] / fitted_r0 if with_c else Fraction(0)}
+
+
+class Recovery(unittest.TestCase):
+    """Points generated from known coefficients give them back."""
+
+    # (coefficients, R0, scale, fix R0, Celsius temperatures of the points)
+    SPREAD = [-200.0, -120.0, -45.0, 0.0, 60.0, 150.0, 320.0, 500.0, 700.0, 850.0]
+    ABOVE_ZERO = [0.0, 60.0, 150.0, 320.0, 500.0, 700.0, 850.0]
+    CASES = [
+        (IEC, 100.0, "C", False, SPREAD),
+        (IEC, 1.0, "F", False, SPREAD),
+        (US, 1000.0, "K", True, SPREAD),
+        ((3.9848e-3, -5.87e-7, -4e-12), 10000.0, "C", True, SPREAD),
+        ((3.85e-3, -6.1e-7, -3.9e-12), 500.0, "F", False, SPREAD[:4] + [100.0]),  # exactly four points
+        (IEC, 100.0, "C", False, ABOVE_ZERO),
+        (US, 25.0, "K", True, ABOVE_ZERO),
+        ((4.0e-3, -5.5e-7, 0.0), 1000.0, "F", False, [10.0, 420.0, 850.0]),  # exactly three points
+    ]
+
+    def test_coefficients_come_back(self):
+        for coefficients, r0, scale, fixed, celsius in self.CASES:
+            with self.subTest(coefficients=coefficients, r0=r0, scale=scale, fixed=fixed, points=len(celsius)):
+                temperatures = [from_celsius(t, scale) for t in celsius]
+                points = list(zip(temperatures, resistances(temperatures, r0, coefficients, scale)))
+                got = fit(points, scale, r0 if fixed else None)
+                expected = {"r0": r0, "a": coefficients[0], "b": coefficients[1],
+                            "c": coefficients[2] if min(celsius) < 0 else 0.0}
+                for key, value in expected.items():
+                    if value == 0.0:
+                        self.assertEqual(0.0, got[key], key)
+                    else:
+                        self.assertLessEqual(abs(got[key] - value) / abs(value), TOLERANCE[key], key)
+
+
+class LeastSquares(unittest.TestCase):
+    """More points than unknowns, not on any curve: the exact least-squares solution."""
+
+    def test_against_the_exact_solution(self):
+        # Points of several curves over -200..850 degC with a wobble of a
+        # few milliohms per ohm, so that no curve passes through them.
+        cases = [(IEC, 100.0, "C", None), (US, 1000.0, "F", None), (IEC, 1.0, "K", 1.0),
+                 ((3.85e-3, -6.1e-7, -3.9e-12), 10000.0, "C", 10000.0)]
+        for coefficients, r0, scale, fixed in cases:
+            with self.subTest(r0=r0, scale=scale, fixed=fixed):
+                celsius = [-200.0 + 1050.0 * i / 16 for i in range(17)]
+                temperatures = [from_celsius(t, scale) for t in celsius]
+                wobble = [1.0 + 3e-3 * ((-1) ** i) * (i % 5) / 5 for i in range(17)]
+                points = [(t, r * w) for t, r, w in
+                          zip(temperatures, resistances(temperatures, r0, coefficients, scale), wobble)]
+                got = fit(points, scale, fixed)
+                for key, value in exact_fit(points, scale, fixed).items():
+                    error = abs(Fraction(got[key]) - value) / abs(value)
+                    self.assertLessEqual(float(error), TOLERANCE[key], key)
+
+
+class Output(unittest.TestCase):
+    POINTS = "t_degC;R_ohm\r\n# calibration of probe 7\r\n-40;84.27\r\n\r\n0;100.01\r\n100;138.52\r\n232;187.97\r\n"
+
+    def test_point_formats_header_and_comments(self):
+        expected = run(["fit", "--format", "json", "-40,84.27", "0,100.01", "100,138.52", "232,187.97"])
+        for stdin in [self.POINTS, self.POINTS.replace(";", ","), self.POINTS.replace(";", " "),
+                      self.POINTS.replace(";", " \t ")]:
+            with self.subTest(stdin=stdin[:20]):
+                self.assertEqual(expected, run(["fit", "--format", "json"], stdin))
+
+    def test_json_object(self):
+        status, out, err = run(["fit", "--format", "json"], self.POINTS)
+        self.assertEqual((0, ""), (status, err))
+        result = json.loads(out)
+        self.assertEqual(["r0", "a", "b", "c", "alpha", "delta", "beta", "max_residual_ohms", "points"], list(result))
+        self.assertEqual(result["a"] + 100 * result["b"], result["alpha"])
+        self.assertEqual(-1e4 * result["b"] / result["alpha"], result["delta"])
+        self.assertEqual(-1e8 * result["c"] / result["alpha"], result["beta"])
+        self.assertEqual([(-40, 84.27), (0, 100.01), (100, 138.52), (232, 187.97)],
+                         [(p["t"], p["r"]) for p in result["points"]])
+        residuals = [p["residual_ohms"] for p in result["points"]]
+        self.assertEqual(max(residuals, key=abs), result["max_residual_ohms"])
+        # Four points, four unknowns: the curve passes through them.
+        self.assertLess(max(map(abs, residuals)), 1e-12)
+
+    def test_text_form_and_its_last_line(self):
+        points = "-200,18.53\n-100,60.26\n0,100.02\n100,138.5\n300,212.06\n600,313.72\n850,390.45\n"
+        status, out, err = run(["fit"], points)
+        self.assertEqual((0, ""), (status, err))
+        lines = out.splitlines()
+        self.assertEqual(["R0", "A", "B", "C", "alpha", "delta", "beta"], [line.split(" = ")[0] for line in lines[:7]])
+        self.assertEqual("t_degC\tR_ohm\tresidual_ohm\tresidual_degC", lines[8])
+        self.assertEqual(7, len([line for line in lines if line.count("\t") == 3]) - 1)
+        self.assertTrue(lines[-2].startswith("largest residual: "))
+        # The last line gives exactly the fitted doubles to the other commands.
+        last = lines[-1].split()
+        self.assertEqual(["--r0", "--user"], last[::2])
+        result = fit([tuple(map(float, p.split(","))) for p in points.split()])
+        self.assertEqual([result["r0"], result["a"], result["b"], result["c"]],
+                         [float(last[1]), *map(float, last[3].split(","))])
+        self.assertEqual(run(["temperature", *last, "18.53", "138.5", "313.72"]),
+                         run(["temperature", "--r0", repr(result["r0"]), "--user",
+                              f"{result['a']!r},{result['b']!r},{result['c']!r}", "18.53", "138.5", "313.72"]))
+
+    def test_residuals_in_degrees_of_the_scale(self):
+        celsius = fit([(-100.0, 60.2), (0.0, 100.0), (100.0, 138.6), (200.0, 175.8), (400.0, 247.1)])
+        fahrenheit = fit([(-148.0, 60.2), (32.0, 100.0), (212.0, 138.6), (392.0, 175.8), (752.0, 247.1)], "F")
+        for c, f in zip(celsius["points"], fahrenheit["points"]):
+            self.assertAlmostEqual(c["residual_ohms"], f["residual_ohms"], delta=1e-12)
+            self.assertAlmostEqual(c["residual_degrees"] * 9 / 5, f["residual_degrees"], delta=1e-9)
+
+
+class Errors(unittest.TestCase):
+    # (arguments, standard input, status, what the message must contain)
+    CASES = [
+        (["0,100", "100,138.5"], "", 1,
+         "2 points at 2 different temperatures cannot determine R0, A and B: "
+         "that needs at least 3 points at 3 different temperatures"),
+        (["-50,80.3", "0,100", "100,138.5"], "", 1, "cannot determine R0, A, B and C: that needs at least 4 points"),
+        (["50,119.4", "50,119.4", "50,119.5", "50,119.3"], "", 1, "4 points at 1 different temperature"),
+        (["--r0", "100", "0,100", "0,100.1", "100,138.5"], "", 1, "at least 2 points at 2 different temperatures "
+                                                                   "other than 0 degC"),
+        ([], "", 1, "0 points at 0 different temperatures"),
+        ([], "t,R\n0,100\n100;x\n", 1, "line 3: expected a point T,R"),
+        ([], "0,100\n100,138.5,1\n", 1, "line 2: expected a point T,R"),
+        ([], "0,100\n\x1b[2J,1\n", 1, "line 2: expected a point T,R (a temperature and a resistance, finite "
+                                      "numbers), got '\\x1b[2J,1'"),
+        (["0,100", "nan,1", "100,138.5"], "", 1, "argument 2: expected a point"),
+        (["0,100", "50,119.4", "100,inf"], "", 1, "argument 3: expected a point"),
+        (["0,1e300", "1,-1e300", "2,1e300"], "", 1, "no finite coefficients"),
+        (["--set", "US", "0,100"], "", 2, "--set: not for fit"),
+        (["--user", "1,2,3", "0,100"], "", 2, "--user: not for fit"),
+        (["--alpha", "0.00385", "0,100"], "", 2, "--alpha: not for fit"),
+        (["--rref", "400", "0,100"], "", 2, "--rref: not for fit"),
+        (["--lead", "1", "0,100"], "", 2, "--lead: not for fit"),
+        (["--format", "csv", "0,100"], "", 2, "--format: fit prints text or json"),
+    ]
+
+    def test_cases(self):
+        for args, stdin, expected_status, message in self.CASES:
+            with self.subTest(args=args, stdin=stdin):
+                status, out, err = run(["fit", *args], stdin)
+                self.assertEqual((expected_status, ""), (status, out))
+                self.assertIn(message, err)
+                self.assertEqual(1, err.count("\n"), err)
+
+
+class Calibration(unittest.TestCase):
+    POINTS = "T,R\n-78.5,68.92\n0,100.03\n100,138.49\n231.93,187.96\n419.53,253.93\n"
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.path = os.path.join(self.tmp.name, "points.csv")
+        with open(self.path, "w") as f:
+            f.write(self.POINTS)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_same_as_fit_then_user_set(self):
+        for r0 in ([], ["--r0", "100"]):
+            _, out, _ = run(["fit", *r0], self.POINTS)
+            fitted = out.splitlines()[-1].split()
+            for command, extra in [("temperature", ["68.92", "120.5", "-9999"]),
+                                   ("resistance", ["--", "-78.5", "25", "419.53"]),
+                                   ("table", ["--from", "-100", "--to", "400", "--step", "50", "--format", "c"])]:
+                with self.subTest(r0=r0, command=command):
+                    self.assertEqual(run([command, *fitted, *extra]),
+                                     run([command, "--calibration", self.path, *r0, *extra]))
+
+    def test_usage_errors(self):
+        missing = os.path.join(self.tmp.name, "missing.csv")
+        unfit = os.path.join(self.tmp.name, "unfit.csv")
+        with open(unfit, "w") as f:
+            f.write("0,100\n100,138.5\n")
+        cases = [
+            (["--calibration", self.path, "--set", "US"], "not with --set, --user or --alpha"),
+            (["--calibration", self.path, "--user", "1,2,3"], "not with --set, --user or --alpha"),
+            (["--calibration", self.path, "--alpha", "0.00385"], "not with --set, --user or --alpha"),
+            (["--calibration", missing], "--calibration: cannot read"),
+            (["--calibration", unfit], "fit: 2 points at 2 different temperatures cannot determine"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                status, out, err = run(["temperature", *args, "100"])
+                self.assertEqual((2, ""), (status, out))
+                self.assertIn(message, err)
+
+
+class ReadmeExample(unittest.TestCase):
+    def test_fit_then_calibration(self):
+        snippet = snippets(README)
+        self.assertEqual((0, snippet["points.csv fitted"], ""), run(["fit"], snippet["points.csv"]))
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "points.csv"), "w") as f:
+                f.write(snippet["points.csv"])
+            status, out, err = run(["temperature", "--calibration", os.path.join(tmp, "points.csv"),
+                                    "--column", "probe7_ohms"], snippet["probe7.csv"])
+        self.assertEqual((0, snippet["probe7.csv converted"], ""), (status, out, err))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    PROGRAM, README = sys.argv[1:]
+    unittest.main(argv=sys.argv[:1], verbosity=2)
