@@ -95,11 +95,21 @@ TEST(UserSet, StoresAnyDoubleUnchanged) {
     }
 }
 
-TEST(Parameters, OnePointerInAllPositionsReceivesC) {
+TEST(Parameters, WrittenInTheOrderABC) {
+    // Where two positions share a pointer, the later write is what stays.
     configure(100.0, 0, 0);
-    double x = 0.0;
+    double x = 0.0, y = 0.0;
     vorn_get_parameters(&x, &x, &x);
     EXPECT_SAME_DOUBLE(-4.183e-12, x);
+    vorn_get_parameters(&x, &x, &y);
+    EXPECT_SAME_DOUBLE(-5.775e-7, x);
+    EXPECT_SAME_DOUBLE(-4.183e-12, y);
+    vorn_get_parameters(&x, &y, &x);
+    EXPECT_SAME_DOUBLE(-4.183e-12, x);
+    EXPECT_SAME_DOUBLE(-5.775e-7, y);
+    vorn_get_parameters(&y, &x, &x);
+    EXPECT_SAME_DOUBLE(-4.183e-12, x);
+    EXPECT_SAME_DOUBLE(3.9083e-3, y);
 }
 
 TEST(R0, StoredUnchanged) {
@@ -114,7 +124,9 @@ TEST(R0, StoredUnchanged) {
 TEST(ScaleCode, UnknownCodesActAsCelsius) {
     configure(100.0, 0, 0);
     const double celsius = resistance(-50.0);
-    for (std::int32_t scale : {3, -1, INT32_MIN, INT32_MAX}) {
+    // 5, 6 and -2 would be Fahrenheit, kelvin and kelvin to a library that
+    // looked at the low two bits alone.
+    for (std::int32_t scale : {3, 5, 6, -1, -2, INT32_MIN, INT32_MAX}) {
         SCOPED_TRACE(scale);
         vorn_set_scale(scale);
         EXPECT_SAME_DOUBLE(celsius, resistance(-50.0));
@@ -160,6 +172,30 @@ TEST(ScaleConversion, OrderOfOperationsDecidesTheLastBit) {
     EXPECT_SAME_DOUBLE(26.666666666666668, vornconv::to_celsius(80.0, 1, 273.15));
     EXPECT_SAME_DOUBLE(232.77777777777777, vornconv::to_celsius(451.0, 1, 273.15));
     EXPECT_SAME_DOUBLE(26.850000000000023, vornconv::to_celsius(300.0, 2, 273.15));
+}
+
+// Fahrenheit through the exports, where the result is no whole number and
+// every other order of the steps ((x - 32) / 1.8, (x - 32) * (5 / 9),
+// t * 1.8 + 32, ...) gives another last bit. Expected values from the model
+// of check_model.py.
+TEST(ScaleConversion, FahrenheitThroughTheExportsKeepsTheOrder) {
+    configure(100.0, 0, 1);
+    const struct {
+        double fahrenheit;
+        double ohms;
+    } forward[] = {{242.3, 144.8736825625}, {806.2, 257.4168315092592}, {105.1, 115.7767956550926}};
+    for (const auto& c : forward) {
+        SCOPED_TRACE(c.fahrenheit);
+        EXPECT_SAME_DOUBLE(c.ohms, resistance(c.fahrenheit));
+    }
+    const struct {
+        double ohms;
+        double fahrenheit;
+    } inverse[] = {{83.3, -44.41292101110585}, {40.7, -233.77658046670047}};
+    for (const auto& c : inverse) {
+        SCOPED_TRACE(c.ohms);
+        EXPECT_SAME_DOUBLE(c.fahrenheit, temperature(c.ohms));
+    }
 }
 
 TEST(ScaleConversion, PassesNonFiniteValuesThrough) {

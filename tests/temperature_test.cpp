@@ -141,7 +141,10 @@ struct failure_case {
 constexpr coefficient_set iec = vornconv::iec_set;
 constexpr double payload_nan = std::bit_cast<double>(std::uint64_t{0x7FF8000000000123u});
 constexpr double signalling_nan = std::bit_cast<double>(std::uint64_t{0x7FF0000000000123u});
-constexpr int limit = vornconv::pass_limit;
+constexpr int limit = 1000;  // the bound that the header promises
+// What the library stores at the pass limit, on every processor: the
+// default quiet NaN with the sign bit clear.
+constexpr double limit_nan = std::bit_cast<double>(std::uint64_t{0x7FF8000000000000u});
 
 const failure_case failures[] = {
     {"above the parabola", 762.0, 100.0, iec, default_nan, 0},
@@ -155,9 +158,10 @@ const failure_case failures[] = {
     {"R0 = +inf", 50.0, inf, iec, default_nan, 2},
     {"R0 NaN", 50.0, payload_nan, iec, payload_nan, 0},
     {"products overflow", -1e200, 100.0, iec, default_nan, 3},
-    {"cycle beyond the limit", -250.0, 100.0, iec, qnan, limit},
-    {"residual cannot round below tolerance", -1e100, 100.0, iec, qnan, limit},
-    {"user set that cycles", 98.0, 100.0, {iec.a, iec.b, -1e-6}, qnan, limit},
+    {"cycle beyond the limit", -250.0, 100.0, iec, limit_nan, limit},
+    {"residual cannot round below tolerance", -1e100, 100.0, iec, limit_nan, limit},
+    {"user set that cycles", 98.0, 100.0, {iec.a, iec.b, -1e-6}, limit_nan, limit},
+    {"the first input cut off at the limit", -241.0478475624898, 100.0, iec, limit_nan, limit},
     {"B = 0, A > 0", 50.0, 100.0, {iec.a, 0.0, 0.0}, default_nan, 0},
     {"B = +0, A < 0", 50.0, 100.0, {-iec.a, 0.0, 0.0}, inf, 0},
     {"B = -0, A < 0, C = 0", 50.0, 100.0, {-iec.a, -0.0, 0.0}, default_nan, 1},
@@ -171,8 +175,7 @@ TEST(Temperature, FailureCases) {
             configure(c.r0, 4, scale);
             vorn_set_user_parameters(c.set.a, c.set.b, c.set.c);
             const double t = temperature(c.r);
-            if (std::isnan(c.expected) && (bits(c.expected) == bits(qnan) ||
-                                           (bits(c.expected) == bits(default_nan) && !default_nan_known))) {
+            if (bits(c.expected) == bits(default_nan) && !default_nan_known) {
                 EXPECT_TRUE(std::isnan(t)) << describe(t);
             } else {
                 EXPECT_SAME_DOUBLE(c.expected, t);
@@ -194,6 +197,76 @@ TEST(Temperature, InvalidFlagStaysRaised) {
     std::feclearexcept(FE_ALL_EXCEPT);
     (void)temperature(60.255840000000006);
     EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+}
+
+// Inputs near the convergence limit need hundreds of passes, and the bound
+// of 1000 decides which of them keep their value.
+TEST(Temperature, PassBoundFromOutside) {
+    const struct {
+        double r;
+        double expected;
+        int passes;
+    } cases[] = {
+        {-241.0, -625.14310336327, 981},
+        {-241.04542000033183, -625.1945557619758, 1000},
+        {-241.04784756248978, -625.1972035021649, 1000},  // the last to converge going down
+        {-241.0478475624898, limit_nan, 1000},             // the next double: cut off
+    };
+    configure(100.0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(describe(c.r));
+        EXPECT_SAME_DOUBLE(c.expected, temperature(c.r));
+        EXPECT_EQ(c.passes, passes_for(c.r, 0, 100.0));
+    }
+}
+
+// A residual of exactly 0.001 ohm is within the tolerance: the pass that
+// meets it is the last. With R0 = 2^-9 ohm the residual of 0.0018 ohm is
+// exact, and C is chosen so that it comes to the tolerance itself on the
+// first pass, whose correction still applies.
+TEST(Temperature, ResidualOfExactlyTheToleranceStops) {
+    const double r0 = 0.001953125;
+    const coefficient_set set{iec.a, iec.b, -5.332688999555976e-07};
+    const double r = 0.0018;
+    const double estimate = vornconv::starting_estimate(r, set, r0);
+    EXPECT_SAME_DOUBLE(vornconv::newton_tolerance, vornconv::refinement_pass(estimate, r, set, r0, set.b * 2.0).residual);
+    configure(r0, 4, 0);
+    vorn_set_user_parameters(set.a, set.b, set.c);
+    EXPECT_SAME_DOUBLE(110.2327123205645, temperature(r));
+    EXPECT_EQ(1, vornconv::solve_celsius(r, set, r0).passes);
+}
+
+// Settings far from any sensor, where the order of the starting estimate's
+// operations, u * (B * 4) and then ((s - A) * 0.5) / B, decides whether the
+// result is a number, a zero or a NaN. Expected values from the model of
+// check_model.py; another order gives another kind of result in each NaN
+// and zero row.
+TEST(Temperature, ExtremeUserSets) {
+    const struct {
+        const char* what;
+        double r;
+        double r0;
+        coefficient_set set;
+        double expected;  // NaN: any NaN
+    } cases[] = {
+        {"B near the largest double", 90.0, 100.0, {iec.a, -1e308, 0.0}, qnan},
+        {"huge A and B, tiny R0", 9e-301, 1e-300, {1e154, -9e307, iec.c}, qnan},
+        {"subnormal A and R0", 5e-324, 5e-324, {5e-324, iec.b, iec.c}, 0.0},
+        {"subnormal A", 99.0, 100.0, {5e-324, iec.b, iec.c}, -120.52021746011474},
+        {"huge R0", 9e299, 1e300, iec, -25.48835340934771},
+        {"tiny R0", 6e-301, 1e-300, iec, -100.62956064355653},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        configure(c.r0, 4, 0);
+        vorn_set_user_parameters(c.set.a, c.set.b, c.set.c);
+        const double t = temperature(c.r);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(t)) << describe(t);
+        } else {
+            EXPECT_SAME_DOUBLE(c.expected, t);
+        }
+    }
 }
 
 struct pass_bound {
