@@ -68,30 +68,34 @@ struct solution {
     int passes;  // refinement passes run
 };
 
-// The estimate is the answer from 0 degC up (and for -0 and NaN). Below it,
-// passes run until one starts from an estimate whose residual is within the
-// tolerance; that pass's correction is still applied. A NaN residual also
-// ends the refinement. A refinement that has not met the tolerance after
-// pass_limit passes has no answer: NaN.
-inline solution solve_celsius(double r, const coefficient_set& set, double r0) {
-    double t = starting_estimate(r, set, r0);
+// The refinement of an estimate below 0 degC: passes run until one starts
+// from an estimate whose residual is within the tolerance; that pass's
+// correction is still applied. A NaN residual also ends the refinement. A
+// refinement that has not met the tolerance after pass_limit passes has no
+// answer: NaN.
+inline solution refine_below_zero(double t, double r, const coefficient_set& set, double r0) {
+    const double b2 = set.b * 2.0;
     int passes = 0;
-    if (t < 0.0) {
-        const double b2 = set.b * 2.0;
-        for (;;) {
-            const refinement_step step = refinement_pass(t, r, set, r0, b2);
-            t = step.t;
-            ++passes;
-            if (!(std::fabs(step.residual) > newton_tolerance)) {
-                break;
-            }
-            if (passes == pass_limit) {
-                t = std::numeric_limits<double>::quiet_NaN();
-                break;
-            }
+    for (;;) {
+        const refinement_step step = refinement_pass(t, r, set, r0, b2);
+        t = step.t;
+        ++passes;
+        if (!(std::fabs(step.residual) > newton_tolerance)) {
+            break;
+        }
+        if (passes == pass_limit) {
+            t = std::numeric_limits<double>::quiet_NaN();
+            break;
         }
     }
     return {t, passes};
+}
+
+// The estimate is the answer from 0 degC up (and for -0 and NaN); below it,
+// the refinement's.
+inline solution solve_celsius(double r, const coefficient_set& set, double r0) {
+    const double t = starting_estimate(r, set, r0);
+    return t < 0.0 ? refine_below_zero(t, r, set, r0) : solution{t, 0};
 }
 
 }  // namespace vornconv
