@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Values per second of the Python package over arrays of 10^6 values,
+beside a ctypes loop over the shared library, one call per value.
+
+Usage: python_throughput.py LIBRARY
+
+Run it with the Python that has the package installed (.venv/bin/python, see
+the README), on one core: taskset -c 1 .venv/bin/python ... Temperatures are
+uniform over -200..850 degC (IEC, R0 = 100 ohms, Celsius, the default
+range); the inverse converts their resistances. Best of three runs.
+"""
+import ctypes
+import sys
+import time
+
+import numpy as np
+
+import vornconv
+
+COUNT = 1_000_000
+CTYPES_COUNT = 100_000  # the ctypes loop is timed on fewer values
+
+
+def best_of_three(function, values):
+    best = float("inf")
+    for _ in range(3):
+        start = time.perf_counter()
+        function(values)
+        best = min(best, time.perf_counter() - start)
+    return best
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    lib = ctypes.CDLL(sys.argv[1])
+    for name in ("vorn_get_resistance", "vorn_get_temperature"):
+        getattr(lib, name).argtypes = [ctypes.c_double, ctypes.POINTER(ctypes.c_double)]
+        getattr(lib, name).restype = None
+
+    rng = np.random.default_rng(1)
+    temperatures = rng.uniform(-200.0, 850.0, COUNT)
+    resistances = vornconv.resistance(temperatures)
+
+    def ctypes_loop(function):
+        out = ctypes.c_double()
+        pointer = ctypes.byref(out)
+
+        def loop(values):
+            for x in values:
+                function(x, pointer)
+        return loop
+
+    rows = [
+        ("forward, vornconv.resistance", best_of_three(vornconv.resistance, temperatures), COUNT),
+        ("inverse, vornconv.temperature", best_of_three(vornconv.temperature, resistances), COUNT),
+        ("forward, ctypes loop", best_of_three(ctypes_loop(lib.vorn_get_resistance),
+                                               temperatures[:CTYPES_COUNT].tolist()), CTYPES_COUNT),
+        ("inverse, ctypes loop", best_of_three(ctypes_loop(lib.vorn_get_temperature),
+                                               resistances[:CTYPES_COUNT].tolist()), CTYPES_COUNT),
+    ]
+    for what, seconds, count in rows:
+        print(f"{what:32s} {count / seconds / 1e6:8.1f} million values a second ({seconds / count * 1e9:.2f} ns each)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,178 @@
+"""Temperature <-> resistance for platinum resistance thermometers (Pt100,
+Pt1000 and the like) by the Callendar-Van Dusen equation, over whole NumPy
+arrays, with exactly the bits of the vornconv library.
+
+The module holds no state: R0, the coefficients, the scale and the range
+are arguments of every call. It runs the library's own conversion code,
+compiled into it, and never changes the settings of a loaded libvornconv.
+
+    >>> import vornconv
+    >>> vornconv.resistance(-100.0)
+    60.255840000000006
+    >>> vornconv.temperature([60.255840000000006, 138.5055], r0=100.0)
+    array([-100.00001099,  100.        ])
+"""
+from __future__ import annotations
+
+import dataclasses
+import math
+import numbers
+from typing import Optional, Sequence, Tuple, Union, overload
+
+import numpy as np
+import numpy.typing as npt
+
+from . import _core
+
+__version__: str = _core.version
+"""The version of the vornconv library whose code this package runs."""
+
+__all__ = ["Fit", "fit", "resistance", "temperature", "__version__"]
+
+Coefficients = Union[str, Tuple[float, float, float]]
+Range = Union[str, Tuple[float, float], None]
+
+# The built-in sets by the converter's names, and their slots.
+_SETS = {"IEC": 0, "1": 1, "US": 2, "3": 3}
+_SCALES = {"C": 0, "F": 1, "K": 2}
+# The range over which IEC 60751 defines the equation, in Celsius.
+_IEC_RANGE = (-200.0, 850.0)
+
+
+def _number(name: str, value: object) -> float:
+    if isinstance(value, (str, bytes)) or not isinstance(value, numbers.Real):
+        raise ValueError(f"{name}: expected a number, got {value!r}")
+    return float(value)
+
+
+def _coefficients(value: Coefficients) -> Tuple[float, float, float]:
+    expected = "one of 'IEC', '1', 'US', '3', or a tuple (A, B, C) of numbers"
+    if isinstance(value, str):
+        if value not in _SETS:
+            raise ValueError(f"coefficients: expected {expected}, got {value!r}")
+        return _core.built_in_set(_SETS[value])
+    try:
+        a, b, c = value
+        return _number("coefficients", a), _number("coefficients", b), _number("coefficients", c)
+    except (TypeError, ValueError):
+        raise ValueError(f"coefficients: expected {expected}, got {value!r}") from None
+
+
+def _scale(value: str) -> int:
+    if not isinstance(value, str) or value not in _SCALES:
+        raise ValueError(f"scale: expected 'C', 'F' or 'K', got {value!r}")
+    return _SCALES[value]
+
+
+def _range(value: Range, scale: int) -> Tuple[bool, float, float, int]:
+    """(checked, lo, hi, the scale code of lo and hi)."""
+    if value is None:
+        return False, 0.0, 0.0, 0
+    expected = "'IEC', None, or a pair (lo, hi) of finite numbers in the active scale, lo not above hi"
+    if isinstance(value, str):
+        if value != "IEC":
+            raise ValueError(f"range: expected {expected}, got {value!r}")
+        return (True, *_IEC_RANGE, 0)
+    try:
+        lo, hi = (_number("range", x) for x in value)
+    except (TypeError, ValueError):
+        raise ValueError(f"range: expected {expected}, got {value!r}") from None
+    if not (math.isfinite(lo) and math.isfinite(hi) and lo <= hi):
+        raise ValueError(f"range: expected {expected}, got {value!r}")
+    return True, lo, hi, scale
+
+
+def _convert(function, values, r0, coefficients, scale, range):
+    r0 = _number("r0", r0)
+    a, b, c = _coefficients(coefficients)
+    scale_code = _scale(scale)
+    rule = _range(range, scale_code)
+    scalar = isinstance(values, numbers.Real) and not isinstance(values, np.ndarray)
+    result = function(np.asarray(values, dtype=np.float64), r0, a, b, c, scale_code, *rule)
+    return float(result) if scalar else result
+
+
+@overload
+def resistance(t: float, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
+               range: Range = ...) -> float: ...
+@overload
+def resistance(t: npt.ArrayLike, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
+               range: Range = ...) -> np.ndarray: ...
+
+
+def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC"):
+    """Resistance in ohms at temperature t in the scale ("C", "F" or "K").
+
+    R0 is the resistance at 0 degC in ohms. coefficients is a built-in set
+    ("IEC", "1", "US", "3") or a tuple (A, B, C). range is "IEC" (-200 to
+    850 degC, whatever the scale), a tuple (lo, hi) in the scale, or None for
+    no check; a temperature outside it, checked in Celsius, gives NaN.
+
+    A number gives a float, anything array-like a float64 ndarray of the same
+    shape. Every value has the bits that libvornconv's vorn_get_resistance
+    gives with the same settings.
+    """
+    return _convert(_core.resistance, t, r0, coefficients, scale, range)
+
+
+@overload
+def temperature(r: float, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
+                range: Range = ...) -> float: ...
+@overload
+def temperature(r: npt.ArrayLike, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
+                range: Range = ...) -> np.ndarray: ...
+
+
+def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC"):
+    """Temperature in the scale ("C", "F" or "K") at resistance r in ohms.
+
+    Settings as for resistance. A resistance that does not lie between the
+    resistances of the range's two ends, or that has no solution, gives NaN.
+    Without a range (range=None) the library's unchecked answer comes back,
+    the far root of the equation for resistances below about -2.9 R0
+    included.
+
+    A number gives a float, anything array-like a float64 ndarray of the same
+    shape. Every value has the bits that libvornconv's vorn_get_temperature
+    gives with the same settings.
+    """
+    return _convert(_core.temperature, r, r0, coefficients, scale, range)
+
+
+@dataclasses.dataclass(frozen=True)
+class Fit:
+    """Coefficients fitted to calibration points, with each point's residual."""
+
+    r0: float
+    """Resistance at 0 degC, in ohms."""
+    a: float
+    b: float
+    c: float
+    """0 unless a point lies below 0 degC."""
+    alpha: float
+    """A + 100 B: the mean slope from 0 to 100 degC, per degC."""
+    delta: float
+    """-1e4 B / alpha."""
+    beta: float
+    """-1e8 C / alpha."""
+    residuals_ohms: np.ndarray
+    """Measured minus fitted resistance, point by point."""
+    residuals_degrees: np.ndarray
+    """The same in degrees of the scale: divided by the fitted slope there."""
+
+
+def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, r0: Optional[float] = None, scale: str = "C") -> Fit:
+    """Fits R0 (unless r0 gives it), A, B, and C if a point lies below 0 degC,
+    to calibration points: temperatures t in the scale, resistances r in
+    ohms. With as many points as unknowns the solution is exact; with more,
+    it minimises the sum of the squared resistance residuals. This is the
+    converter's own fitting code (vornconv fit).
+
+    Raises ValueError with the converter's message if the points are too
+    few, or cannot determine the unknowns.
+    """
+    scale_code = _scale(scale)
+    fixed = None if r0 is None else _number("r0", r0)
+    t_values = np.asarray(t, dtype=np.float64).ravel()
+    r_values = np.asarray(r, dtype=np.float64).ravel()
+    return Fit(**_core.fit(t_values, r_values, scale_code, fixed))
