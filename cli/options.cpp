@@ -110,32 +110,36 @@ int whole_option(std::string_view name, std::string_view value, int lowest, int 
     return x;
 }
 
-void set_option(options& o, std::string_view, std::string_view value) {
-    static const struct {
-        std::string_view name;
-        std::int32_t type;
-    } sets[] = {{"IEC", VORN_TYPE_IEC}, {"0", VORN_TYPE_IEC},   {"1", VORN_TYPE_1},       {"US", VORN_TYPE_US},
-                {"2", VORN_TYPE_US},    {"3", VORN_TYPE_3},     {"user", VORN_TYPE_USER}, {"4", VORN_TYPE_USER}};
-    for (const auto& s : sets) {
-        if (value == s.name) {
-            o.type = s.type;
-            o.type_given = true;
-            return;
+template <class T>
+struct named {
+    std::string_view name;
+    T value;
+};
+
+// The value that a word of the table names, or a usage error that lists
+// what was expected.
+template <class T, std::size_t n>
+T named_value(const named<T> (&table)[n], std::string_view option, std::string_view word, const char* expected) {
+    for (const named<T>& entry : table) {
+        if (word == entry.name) {
+            return entry.value;
         }
     }
-    usage_error("--set: expected IEC, 1, US, 3 or user" + got(value));
+    usage_error(std::string(option) + ": expected " + expected + got(word));
 }
 
-void scale_option(options& o, std::string_view, std::string_view value) {
-    if (value == "C") {
-        o.scale = VORN_SCALE_CELSIUS;
-    } else if (value == "F") {
-        o.scale = VORN_SCALE_FAHRENHEIT;
-    } else if (value == "K") {
-        o.scale = VORN_SCALE_KELVIN;
-    } else {
-        usage_error("--scale: expected C, F or K" + got(value));
-    }
+void set_option(options& o, std::string_view name, std::string_view value) {
+    static const named<std::int32_t> sets[] = {
+        {"IEC", VORN_TYPE_IEC}, {"0", VORN_TYPE_IEC}, {"1", VORN_TYPE_1},       {"US", VORN_TYPE_US},
+        {"2", VORN_TYPE_US},    {"3", VORN_TYPE_3},   {"user", VORN_TYPE_USER}, {"4", VORN_TYPE_USER}};
+    o.type = named_value(sets, name, value, "IEC, 1, US, 3 or user");
+    o.type_given = true;
+}
+
+void scale_option(options& o, std::string_view name, std::string_view value) {
+    static const named<std::int32_t> scales[] = {
+        {"C", VORN_SCALE_CELSIUS}, {"F", VORN_SCALE_FAHRENHEIT}, {"K", VORN_SCALE_KELVIN}};
+    o.scale = named_value(scales, name, value, "C, F or K");
 }
 
 void user_option(options& o, std::string_view, std::string_view value) {
@@ -170,22 +174,11 @@ void range_option(options& o, std::string_view, std::string_view value) {
     o.range = {lo.value, hi.value};
 }
 
-void format_option(options& o, std::string_view, std::string_view value) {
-    static const struct {
-        std::string_view name;
-        output_format format;
-    } formats[] = {{"text", output_format::text},
-                   {"csv", output_format::csv},
-                   {"c", output_format::c},
-                   {"json", output_format::json}};
-    for (const auto& f : formats) {
-        if (value == f.name) {
-            o.format = f.format;
-            o.format_given = true;
-            return;
-        }
-    }
-    usage_error("--format: expected text, csv, c or json" + got(value));
+void format_option(options& o, std::string_view name, std::string_view value) {
+    static const named<output_format> formats[] = {
+        {"text", output_format::text}, {"csv", output_format::csv}, {"c", output_format::c}, {"json", output_format::json}};
+    o.format = named_value(formats, name, value, "text, csv, c or json");
+    o.format_given = true;
 }
 
 void column_option(options& o, std::string_view, std::string_view value) {
@@ -240,13 +233,13 @@ void name_option(options& o, std::string_view, std::string_view value) {
     o.name_given = true;
 }
 
-struct option_spec {
+struct option_rule {
     std::string_view name;
     bool takes_value;
     void (*apply)(options&, std::string_view name, std::string_view value);
 };
 
-const option_spec option_specs[] = {
+const option_rule option_rules[] = {
     {"--r0", true, [](options& o, std::string_view n, std::string_view v) {
          o.r0 = number_option(n, v, "a resistance in ohms");
          o.r0_given = true;
@@ -435,17 +428,17 @@ options parse_arguments(int argc, char** argv) {
         if (name == "--help") {
             print_and_exit(help_text);
         }
-        const option_spec* spec = nullptr;
-        for (const option_spec& s : option_specs) {
-            if (s.name == name) {
-                spec = &s;
+        const option_rule* rule = nullptr;
+        for (const option_rule& r : option_rules) {
+            if (r.name == name) {
+                rule = &r;
             }
         }
-        if (spec == nullptr) {
+        if (rule == nullptr) {
             usage_error("unknown option " + quote(name) + " (see vornconv --help)");
         }
         std::string_view value;
-        if (!spec->takes_value) {
+        if (!rule->takes_value) {
             if (inline_value) {
                 usage_error(std::string(name) + " takes no value");
             }
@@ -456,8 +449,8 @@ options parse_arguments(int argc, char** argv) {
         } else {
             usage_error(std::string(name) + ": missing value");
         }
-        spec->apply(o, name, value);
-        o.given.push_back(spec->name);
+        rule->apply(o, name, value);
+        o.given.push_back(rule->name);
     }
     check_combinations(o);
     return o;
