@@ -10,11 +10,6 @@ namespace vornconv_cli {
 
 namespace {
 
-std::string number_text(double x) {
-    char text[number_text_size];
-    return std::string(text, format_number(text, x, -1));
-}
-
 const char* set_name(std::int32_t type) {
     switch (type) {
     case VORN_TYPE_1:

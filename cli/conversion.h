@@ -39,9 +39,6 @@ public:
     // or a code.
     outcome resistance_side(double t) const;
 
-    // The resistance side -> temperature in the active scale.
-    outcome temperature_side(double x) const;
-
     // How a bad value is named in a message, after "line N: ".
     std::string describe(const outcome& bad, std::string_view text) const;
 
@@ -56,12 +53,13 @@ public:
 
     bool temperature_accepted(double t) const;
 
-    const measurement_range& range() const { return range_; }
-
     // The settings in words, a line each, for the C table's comment.
     std::vector<std::string> settings_summary() const;
 
 private:
+    // The resistance side -> temperature in the active scale.
+    outcome temperature_side(double x) const;
+
     outcome checked(double result) const;
 
     const options& options_;

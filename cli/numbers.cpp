@@ -58,4 +58,9 @@ std::size_t format_number(char* text, double x, int digits) {
     return static_cast<std::size_t>(written.ptr - text);
 }
 
+std::string number_text(double x, int digits) {
+    char text[number_text_size];
+    return std::string(text, format_number(text, x, digits));
+}
+
 }  // namespace vornconv_cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace vornconv_cli {
@@ -32,5 +33,8 @@ inline constexpr std::size_t number_text_size = 360;
 // back as the same double, or fixed notation with `digits` decimals when
 // digits >= 0. A zero prints as 0, never -0; every NaN prints as nan.
 std::size_t format_number(char* text, double x, int digits);
+
+// The same as a string, for messages and source text.
+std::string number_text(double x, int digits = -1);
 
 }  // namespace vornconv_cli

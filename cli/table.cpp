@@ -14,11 +14,6 @@ namespace {
 // No table can run for ever.
 constexpr double most_values = 1e7;
 
-std::string number_text(double x, int digits) {
-    char text[number_text_size];
-    return std::string(text, format_number(text, x, digits));
-}
-
 // The temperatures from --from to --to in steps of --step. Each is
 // from + i * step, so that no error accumulates; a span that is not a whole
 // number of steps ends on the last step before --to, within a rounding of
@@ -50,8 +45,8 @@ int value_digits(const options& o) { return o.raw.codes() ? -1 : o.digits; }
 
 // A C literal of a double: the number, made a floating literal where it
 // would read as an integer.
-std::string c_double(double x, int digits) {
-    std::string text = number_text(x, digits);
+std::string c_double(double x) {
+    std::string text = number_text(x);
     if (text.find_first_of(".e") == std::string::npos) {
         text += ".0";
     }
@@ -62,9 +57,9 @@ void print_c(const options& o, const conversion& c, const grid& g, output& out) 
     const std::string& name = o.name;
     const bool codes = o.raw.codes();
     const char* type = !codes ? "double" : o.raw.adc_bits <= 16 ? "uint16_t" : "uint32_t";
-    out.put("/* vornconv table: " + std::to_string(g.count()) + " values from " + number_text(g.at(0), -1) +
-            " to " + number_text(g.at(g.count() - 1), -1) + " " + std::string(c.temperature_unit()) +
-            " in steps of " + number_text(*o.step, -1) + "\n");
+    out.put("/* vornconv table: " + std::to_string(g.count()) + " values from " + number_text(g.at(0)) +
+            " to " + number_text(g.at(g.count() - 1)) + " " + std::string(c.temperature_unit()) +
+            " in steps of " + number_text(*o.step) + "\n");
     for (const std::string& line : c.settings_summary()) {
         out.put(" * " + line + "\n");
     }
@@ -72,8 +67,8 @@ void print_c(const options& o, const conversion& c, const grid& g, output& out) 
     if (codes) {
         out.put("#include <stdint.h>\n");
     }
-    out.put("#define " + name + "_FIRST " + c_double(*o.from, -1) + "\n");
-    out.put("#define " + name + "_STEP " + c_double(*o.step, -1) + "\n");
+    out.put("#define " + name + "_FIRST " + c_double(*o.from) + "\n");
+    out.put("#define " + name + "_STEP " + c_double(*o.step) + "\n");
     out.put("#define " + name + "_COUNT " + std::to_string(g.count()) + "\n");
     out.put("static const " + std::string(type) + " " + name + "[" + name + "_COUNT] = {");
     const long per_line = codes ? 8 : 4;
@@ -120,7 +115,7 @@ int print_table(const options& o, const conversion& c, output& out) {
     for (const double end : {*o.from, *o.to}) {
         if (!c.temperature_accepted(end)) {
             const outcome bad{end, problem::out_of_range};
-            usage_error("table: " + c.describe(bad, number_text(end, -1)));
+            usage_error("table: " + c.describe(bad, number_text(end)));
         }
     }
     const grid g(o);
@@ -129,12 +124,12 @@ int print_table(const options& o, const conversion& c, output& out) {
         const double t = g.at(i);
         const outcome value = c.resistance_side(t);
         if (value.trouble != problem::none) {
-            usage_error("table: at " + number_text(t, -1) + " " + std::string(c.temperature_unit()) + ": " +
-                        c.describe(value, number_text(t, -1)));
+            usage_error("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
+                        c.describe(value, number_text(t)));
         }
         if (o.format == output_format::c && !std::isfinite(value.value)) {
-            usage_error("table: at " + number_text(t, -1) + " " + std::string(c.temperature_unit()) + ": " +
-                        number_text(value.value, -1) + " has no C literal");
+            usage_error("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
+                        number_text(value.value) + " has no C literal");
         }
     }
     switch (o.format) {
