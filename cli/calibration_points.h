@@ -8,9 +8,11 @@
 #include <variant>
 #include <vector>
 
-#include "fit.h"
+#include "core/fit.h"
 
 namespace vornconv_cli {
+
+using vornconv::core::calibration_point;
 
 using points_or_error = std::variant<std::vector<calibration_point>, std::string>;
 

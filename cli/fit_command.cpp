@@ -1,35 +1,29 @@
 #include "fit_command.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 
-#include "calibration_points.h"
-#include "fit.h"
 #include "messages.h"
-#include "vornconv.h"
 
 namespace vornconv_cli {
 
-namespace {
+using vornconv::core::calibration_point;
+using vornconv::core::fitted_coefficients;
 
 std::variant<fitted_coefficients, std::string> fit_points(const points_or_error& points, const options& o) {
     if (const auto* message = std::get_if<std::string>(&points)) {
         return *message;
     }
-    return fit_calibration(std::get<std::vector<calibration_point>>(points), o.scale,
-                           o.r0_given ? std::optional<double>(o.r0) : std::nullopt);
+    return vornconv::core::fit_calibration(std::get<std::vector<calibration_point>>(points), o.scale, o.r0);
 }
 
-const char* scale_unit(std::int32_t scale) {
-    return scale == VORN_SCALE_FAHRENHEIT ? "degF" : scale == VORN_SCALE_KELVIN ? "K" : "degC";
-}
+namespace {
 
 // Every number is the shortest decimal that reads back as the same double.
-void print_text(const std::vector<calibration_point>& points, const fitted_coefficients& f, std::int32_t scale,
-                output& out) {
+void print_text(const std::vector<calibration_point>& points, const fitted_coefficients& f,
+                vornconv::core::scale_code scale, output& out) {
+    const std::string temperature_unit(vornconv::core::unit_of(scale));
+    const std::string ohm(vornconv::core::unit_ohm);
     const auto line = [&](const char* name, double x) {
         out.put(name);
         out.put(" = ");
@@ -43,7 +37,7 @@ void print_text(const std::vector<calibration_point>& points, const fitted_coeff
     line("alpha", f.alpha);
     line("delta", f.delta);
     line("beta", f.beta);
-    out.put(std::string("\nt_") + scale_unit(scale) + "\tR_ohm\tresidual_ohm\tresidual_" + scale_unit(scale) + "\n");
+    out.put("\nt_" + temperature_unit + "\tR_" + ohm + "\tresidual_" + ohm + "\tresidual_" + temperature_unit + "\n");
     for (std::size_t i = 0; i < points.size(); ++i) {
         out.number(points[i].t, -1);
         out.put('\t');
@@ -56,7 +50,7 @@ void print_text(const std::vector<calibration_point>& points, const fitted_coeff
     }
     out.put("\nlargest residual: ");
     out.number(f.max_residual_ohms, -1);
-    out.put(" ohm\n");
+    out.put(" " + ohm + "\n");
     // The options that the other commands take, exactly these doubles.
     out.put("--r0 ");
     out.number(f.r0, -1);
@@ -117,24 +111,6 @@ int run_fit(const options& o, output& out) {
         print_text(point_list, f, o.scale, out);
     }
     return 0;
-}
-
-void apply_calibration(options& o) {
-    if (o.calibration.empty()) {
-        return;
-    }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(o.calibration.c_str(), "rb"), std::fclose);
-    if (!file) {
-        usage_error("--calibration: cannot read " + quote(o.calibration) + ": " + std::strerror(errno));
-    }
-    const auto fitted = fit_points(points_from_file(file.get()), o);
-    if (const auto* message = std::get_if<std::string>(&fitted)) {
-        usage_error("--calibration: " + quote(o.calibration) + ": fit: " + *message);
-    }
-    const auto& f = std::get<fitted_coefficients>(fitted);
-    o.r0 = f.r0;
-    o.user = {f.a, f.b, f.c};
-    o.type = VORN_TYPE_USER;
 }
 
 }  // namespace vornconv_cli

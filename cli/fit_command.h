@@ -1,7 +1,11 @@
-// `vornconv fit`: coefficients from calibration points, as text or JSON; and
-// --calibration, which fits a file of points for the other commands.
+// `vornconv fit`: coefficients from calibration points, as text or JSON.
 #pragma once
 
+#include <string>
+#include <variant>
+
+#include "calibration_points.h"
+#include "core/fit.h"
 #include "options.h"
 #include "output.h"
 
@@ -10,9 +14,9 @@ namespace vornconv_cli {
 // Prints the fit, or a message and nothing else. Returns the exit status.
 int run_fit(const options& o, output& out);
 
-// With --calibration, fits the file's points and makes the result the
-// user set and R0 of the conversions; a file that cannot be read or fitted
-// is a usage error.
-void apply_calibration(options& o);
+// The fit of points as the options ask for it (the scale, R0 if fixed), or
+// the message of why there is none.
+std::variant<vornconv::core::fitted_coefficients, std::string> fit_points(const points_or_error& points,
+                                                                          const options& o);
 
 }  // namespace vornconv_cli

@@ -1,35 +1,56 @@
 // vornconv: converts temperatures and resistances of platinum resistance
 // thermometers from the command line, a stream or the columns of a logger
-// file, and prints tables. It calls the library through its eight exports
-// only, as any other program would.
-#include "conversion.h"
+// file, prints tables, and fits coefficients to calibration points. It
+// computes with the core's steps, the library's own, and holds no state of
+// its own beyond one run's settings.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "converter.h"
 #include "fit_command.h"
+#include "messages.h"
 #include "options.h"
 #include "output.h"
 #include "streams.h"
 #include "table.h"
 
-int main(int argc, char** argv) {
-    using namespace vornconv_cli;
-    options o = parse_arguments(argc, argv);
+namespace {
+
+using namespace vornconv_cli;
+
+int run(const options& o) {
     output out;
-    if (o.what == command::fit) {
-        const int status = run_fit(o, out);
-        out.flush();
-        return status;
-    }
-    apply_calibration(o);
-    const conversion c(o);
     int status;
-    if (o.what == command::table) {
-        status = print_table(o, c, out);
-    } else if (!o.values.empty()) {
-        status = convert_arguments(o, c, out);
-    } else if (!o.columns.empty()) {
-        status = convert_columns(o, c, out);
+    if (o.what == command::fit) {
+        status = run_fit(o, out);
     } else {
-        status = convert_lines(o, c, out);
+        const converter c(o);
+        if (o.what == command::table) {
+            status = print_table(o, c, out);
+        } else if (!o.values.empty()) {
+            status = convert_arguments(o, c, out);
+        } else if (!o.columns.empty()) {
+            status = convert_columns(o, c, out);
+        } else {
+            status = convert_lines(o, c, out);
+        }
     }
     out.flush();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const parse_result parsed = parse_arguments(arguments);
+    if (const auto* problem = std::get_if<usage_problem>(&parsed)) {
+        usage_error(problem->message);
+    }
+    if (const auto* text = std::get_if<printout>(&parsed)) {
+        std::fputs(text->text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : exit_bad_values;
+    }
+    return run(std::get<options>(parsed));
 }

@@ -4,9 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "core/conversion.h"
+#include "core/scales.h"
 
 namespace vornconv_cli {
 
@@ -14,32 +19,24 @@ enum class command { resistance, temperature, table, fit };
 
 enum class output_format { text, csv, c, json };
 
-// The resistance side as an instrument gives it: a ratio to a reference
-// resistor, or an ADC code whose full scale 2^bits stands for that resistor,
-// with the resistance of 2-wire leads in series.
-struct raw_reading {
-    std::optional<double> rref;  // ohms
-    int adc_bits = 0;            // 0: no codes
-    std::optional<double> lead;  // ohms
-
-    bool ratios() const { return rref.has_value(); }
-    bool codes() const { return adc_bits > 0; }
-};
-
 // A column of --column: a 1-based number, or a name from the header.
 struct column_ref {
     std::size_t number = 0;  // 0 for a name
     std::string name;
 };
 
+// An option as given: its name, and its value where it takes one.
+struct given_option {
+    std::string_view name;
+    std::string_view value;
+};
+
 struct options {
     command what = command::resistance;
 
-    double r0 = 100.0;
-    bool r0_given = false;
-    std::int32_t type = 0;  // VORN_TYPE_*
-    bool type_given = false;
-    std::int32_t scale = 0;  // VORN_SCALE_*
+    std::optional<double> r0;           // --r0
+    std::optional<std::int32_t> type;   // --set: a type code
+    vornconv::core::scale_code scale = VORN_SCALE_CELSIUS;
     std::optional<std::array<double, 3>> user;
     std::optional<double> alpha, delta, beta;
     std::string calibration;  // --calibration: a file of calibration points, or empty
@@ -49,28 +46,43 @@ struct options {
     std::optional<std::array<double, 2>> range;
     bool range_checked = true;
 
-    raw_reading raw;
+    vornconv::core::raw_reading raw;
 
     output_format format = output_format::text;
-    bool format_given = false;
     int digits = -1;  // -1: the shortest form that reads back exactly
     bool strict = false;
 
     std::vector<column_ref> columns;  // empty: one value a line
     char delimiter = ',';
-    bool delimiter_given = false;
-    bool header = false;  // the first line of data is a header
+    bool header = false;  // --header: the first line of data is a header
 
     std::optional<double> from, to, step;
     std::string name = "vornconv_table";
-    bool name_given = false;
 
     std::vector<std::string_view> values;  // from the command line
-    std::vector<std::string_view> given;   // the options given, by name
+    std::vector<given_option> given;       // the options given, in order
+
+    bool has(std::string_view option) const;
+
+    // Whether the first line of data is a header: --header, or a column
+    // given by name.
+    bool header_line() const;
 };
 
-// Parses the command line; --help and --version print and exit, and any
-// usage error exits with its message and status 2.
-options parse_arguments(int argc, char** argv);
+// What the command line asks for when it is not a run: a text to print
+// (--help, --version), or a usage error.
+struct printout {
+    std::string text;
+};
+
+struct usage_problem {
+    std::string message;
+};
+
+using parse_result = std::variant<options, printout, usage_problem>;
+
+// Reads the command line, argv[0] left out. The views into it must outlive
+// the options.
+parse_result parse_arguments(std::span<const std::string_view> arguments);
 
 }  // namespace vornconv_cli

@@ -28,7 +28,7 @@ int result_digits(const options& o) {
 
 // One value of the value forms: its output line, and a message if it is
 // bad, which names where it came from ("argument 2", "line 7").
-bool convert_value(const options& o, const conversion& c, output& out, std::string_view text,
+bool convert_value(const options& o, const converter& c, output& out, std::string_view text,
                    const char* where, long number) {
     const outcome result = c.convert_text(text);
     if (o.format == output_format::csv) {
@@ -48,7 +48,7 @@ bool convert_value(const options& o, const conversion& c, output& out, std::stri
 
 }  // namespace
 
-int convert_arguments(const options& o, const conversion& c, output& out) {
+int convert_arguments(const options& o, const converter& c, output& out) {
     bool all_good = true;
     for (std::size_t i = 0; i < o.values.size(); ++i) {
         all_good = convert_value(o, c, out, o.values[i], "argument", static_cast<long>(i) + 1) && all_good;
@@ -56,7 +56,7 @@ int convert_arguments(const options& o, const conversion& c, output& out) {
     return all_good ? 0 : exit_bad_values;
 }
 
-int convert_lines(const options& o, const conversion& c, output& out) {
+int convert_lines(const options& o, const converter& c, output& out) {
     bool all_good = true;
     long number = 0;
     line_reader lines(stdin);
@@ -81,8 +81,8 @@ namespace {
 // The columns of --column, once the header (if any) has named them.
 class column_converter {
 public:
-    column_converter(const options& o, const conversion& c, output& out)
-        : options_(o), conversion_(c), out_(out), header_pending_(o.header) {
+    column_converter(const options& o, const converter& c, output& out)
+        : options_(o), conversion_(c), out_(out), header_pending_(o.header_line()) {
         for (const column_ref& column : o.columns) {
             indices_.push_back(column.number - 1);  // names are resolved by the header
             labels_.push_back("column " + std::to_string(column.number));
@@ -182,7 +182,7 @@ private:
     }
 
     const options& options_;
-    const conversion& conversion_;
+    const converter& conversion_;
     output& out_;
     bool header_pending_;
     std::vector<std::size_t> indices_;  // 0-based field of each column
@@ -195,7 +195,7 @@ private:
 
 }  // namespace
 
-int convert_columns(const options& o, const conversion& c, output& out) {
+int convert_columns(const options& o, const converter& c, output& out) {
     column_converter columns(o, c, out);
     line_reader lines(stdin);
     for (std::string_view line; lines.next(line);) {

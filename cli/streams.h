@@ -2,15 +2,15 @@
 // one a line, or read from columns of delimited records.
 #pragma once
 
-#include "conversion.h"
+#include "converter.h"
 #include "options.h"
 #include "output.h"
 
 namespace vornconv_cli {
 
 // Each returns the exit status: 0, or exit_bad_values if a value was bad.
-int convert_arguments(const options& o, const conversion& c, output& out);
-int convert_lines(const options& o, const conversion& c, output& out);
-int convert_columns(const options& o, const conversion& c, output& out);
+int convert_arguments(const options& o, const converter& c, output& out);
+int convert_lines(const options& o, const converter& c, output& out);
+int convert_columns(const options& o, const converter& c, output& out);
 
 }  // namespace vornconv_cli

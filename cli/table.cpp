@@ -1,8 +1,9 @@
 #include "table.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "core/table_grid.h"
 
 #include "messages.h"
 #include "numbers.h"
@@ -10,35 +11,6 @@
 namespace vornconv_cli {
 
 namespace {
-
-// No table can run for ever.
-constexpr double most_values = 1e7;
-
-// The temperatures from --from to --to in steps of --step. Each is
-// from + i * step, so that no error accumulates; a span that is not a whole
-// number of steps ends on the last step before --to, within a rounding of
-// it, and no temperature passes --to.
-class grid {
-public:
-    explicit grid(const options& o) : from_(*o.from), to_(*o.to), step_(*o.step) {
-        const double span = (to_ - from_) / step_;
-        if (!(span < most_values)) {
-            usage_error("table: more than 10000000 values; use a larger --step");
-        }
-        count_ = static_cast<long>(std::floor(span + 1e-9)) + 1;
-    }
-
-    long count() const { return count_; }
-
-    double at(long i) const {
-        const double t = from_ + static_cast<double>(i) * step_;
-        return step_ > 0.0 ? std::min(t, to_) : std::max(t, to_);
-    }
-
-private:
-    double from_, to_, step_;
-    long count_ = 0;
-};
 
 // The digits of a value: codes are whole numbers and print as such.
 int value_digits(const options& o) { return o.raw.codes() ? -1 : o.digits; }
@@ -53,7 +25,7 @@ std::string c_double(double x) {
     return x < 0.0 ? "(" + text + ")" : text;
 }
 
-void print_c(const options& o, const conversion& c, const grid& g, output& out) {
+void print_c(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
     const std::string& name = o.name;
     const bool codes = o.raw.codes();
     const char* type = !codes ? "double" : o.raw.adc_bits <= 16 ? "uint16_t" : "uint32_t";
@@ -80,7 +52,7 @@ void print_c(const options& o, const conversion& c, const grid& g, output& out) 
     out.put("\n};\n");
 }
 
-void print_csv(const options& o, const conversion& c, const grid& g, output& out) {
+void print_csv(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
     const std::string_view unit = c.resistance_unit();
     out.put("temperature,");
     out.put(unit == "ohm" ? "resistance" : unit);
@@ -95,7 +67,7 @@ void print_csv(const options& o, const conversion& c, const grid& g, output& out
 }
 
 // Rows of ten values, each led by its first temperature, tab-separated.
-void print_text(const options& o, const conversion& c, const grid& g, output& out) {
+void print_text(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
     for (long i = 0; i < g.count(); ++i) {
         const double t = g.at(i);
         if (i % 10 == 0) {
@@ -111,14 +83,19 @@ void print_text(const options& o, const conversion& c, const grid& g, output& ou
 
 }  // namespace
 
-int print_table(const options& o, const conversion& c, output& out) {
+int print_table(const options& o, const converter& c, output& out) {
     for (const double end : {*o.from, *o.to}) {
         if (!c.temperature_accepted(end)) {
             const outcome bad{end, problem::out_of_range};
             usage_error("table: " + c.describe(bad, number_text(end)));
         }
     }
-    const grid g(o);
+    const std::optional<vornconv::core::table_grid> grid = vornconv::core::table_grid::make(*o.from, *o.to, *o.step);
+    if (!grid) {
+        usage_error("table: more than " + std::to_string(static_cast<long>(vornconv::core::most_table_values)) +
+                    " values; use a larger --step");
+    }
+    const vornconv::core::table_grid& g = *grid;
     // A table is printed whole or not at all.
     for (long i = 0; i < g.count(); ++i) {
         const double t = g.at(i);

@@ -2,7 +2,7 @@
 // its resistance (or ratio, or code), as text, CSV or C source.
 #pragma once
 
-#include "conversion.h"
+#include "converter.h"
 #include "options.h"
 #include "output.h"
 
@@ -10,6 +10,6 @@ namespace vornconv_cli {
 
 // Prints the table, or ends the run with a usage error before any output if
 // any of its values would be bad. Returns the exit status.
-int print_table(const options& o, const conversion& c, output& out);
+int print_table(const options& o, const converter& c, output& out);
 
 }  // namespace vornconv_cli

@@ -1,27 +1,56 @@
 """Builds the compiled core of the vornconv package from the project's own
-sources: the library's conversion steps (../library) and the converter's
-range rule and fit (../cli), with the library's floating-point options, so
-that every result has the library's bits."""
+sources: the core's conversions, catalogue, scales, range rule and fit
+(core/), over the library's inline steps (library/), with the library's
+floating-point options, so that every result has the library's bits.
+
+From the repository the sources are read where they lie, beside python/. An
+sdist carries copies of them in native/, and builds from those."""
+import os
 import re
+import shutil
 from pathlib import Path
 
 from pybind11.setup_helpers import Pybind11Extension
 from setuptools import setup
+from setuptools.command.sdist import sdist
 
 HERE = Path(__file__).resolve().parent
-ROOT = HERE.parent
+NATIVE = "native"
+# The folders of the project that the extension compiles, and what of each.
+NATIVE_PARTS = {"library": ["*.h"], "core": ["*.h", "*.cpp"]}
+SOURCES = HERE / NATIVE if (HERE / NATIVE).is_dir() else HERE.parent
+CORE_SOURCES = ["catalogue.cpp", "fit.cpp", "scales.cpp"]
 
 
 def library_version():
-    header = (ROOT / "library" / "vornconv.h").read_text()
+    header = (SOURCES / "library" / "vornconv.h").read_text()
     return ".".join(re.search(rf"#define VORNCONV_VERSION_{part} (\d+)", header).group(1)
                     for part in ("MAJOR", "MINOR", "PATCH"))
 
 
+def relative(path):
+    """A path from this folder, as setuptools wants sources."""
+    return os.path.relpath(path, HERE)
+
+
+class sdist_with_native(sdist):
+    """An sdist that carries the library's and the core's sources."""
+
+    def make_release_tree(self, base_dir, files):
+        # The extension's sources beside python/ come in native/ instead.
+        super().make_release_tree(base_dir, [name for name in files if not name.startswith("..")])
+        for part, patterns in NATIVE_PARTS.items():
+            target = Path(base_dir) / NATIVE / part
+            target.mkdir(parents=True, exist_ok=True)
+            for pattern in patterns:
+                for source in sorted((SOURCES / part).glob(pattern)):
+                    shutil.copy2(source, target / source.name)
+
+
 core = Pybind11Extension(
     "vornconv._core",
-    sources=["src/vornconv/_core.cpp", "../cli/fit.cpp"],
-    include_dirs=[str(ROOT / "library"), str(ROOT / "cli")],
+    sources=["src/vornconv/_core.cpp", *(relative(SOURCES / "core" / name) for name in CORE_SOURCES)],
+    include_dirs=[str(SOURCES), str(SOURCES / "library")],
     cxx_std=20,
     # One rounding per operation, in source order: no contraction into
     # fused multiply-adds, no fast-math; these come after Python's own flags.
@@ -37,4 +66,5 @@ setup(
     packages=["vornconv"],
     package_data={"vornconv": ["py.typed"]},
     ext_modules=[core],
+    cmdclass={"sdist": sdist_with_native},
 )

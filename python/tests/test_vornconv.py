@@ -199,7 +199,7 @@ def test_fit_gives_back_known_coefficients(coefficients, r0, scale, fixed, celsi
     t = np.array([scale_of(x) for x in celsius])
     r = vornconv.resistance(t, r0=r0, coefficients=coefficients, scale=scale, range=None)
     result = vornconv.fit(t, r, r0=r0 if fixed else None, scale=scale)
-    a, b, c = vornconv._core.built_in_set(TYPE_CODES[coefficients]) if isinstance(coefficients, str) \
+    a, b, c = vornconv._core.built_in_sets[coefficients] if isinstance(coefficients, str) \
         else coefficients
     if min(celsius) >= 0:
         c = 0.0

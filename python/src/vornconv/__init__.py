@@ -32,11 +32,20 @@ __all__ = ["Fit", "fit", "resistance", "temperature", "__version__"]
 Coefficients = Union[str, Tuple[float, float, float]]
 Range = Union[str, Tuple[float, float], None]
 
-# The built-in sets by the converter's names, and their slots.
-_SETS = {"IEC": 0, "1": 1, "US": 2, "3": 3}
-_SCALES = {"C": 0, "F": 1, "K": 2}
-# The range over which IEC 60751 defines the equation, in Celsius.
-_IEC_RANGE = (-200.0, 850.0)
+# The built-in sets by the converter's names, with their (A, B, C); the
+# scales by name, with their codes; the range over which IEC 60751 defines
+# the equation, in Celsius. All from the compiled core's tables.
+_SETS = _core.built_in_sets
+_SCALES = _core.scales
+_IEC_RANGE = _core.default_range
+
+
+def _listed(names, last=None):
+    """'a', 'b', 'c'; or 'a', 'b' <last> 'c'."""
+    quoted = [repr(name) for name in names]
+    if last is None:
+        return ", ".join(quoted)
+    return ", ".join(quoted[:-1]) + f" {last} " + quoted[-1]
 
 
 def _number(name: str, value: object) -> float:
@@ -46,11 +55,11 @@ def _number(name: str, value: object) -> float:
 
 
 def _coefficients(value: Coefficients) -> Tuple[float, float, float]:
-    expected = "one of 'IEC', '1', 'US', '3', or a tuple (A, B, C) of numbers"
+    expected = f"one of {_listed(_SETS)}, or a tuple (A, B, C) of numbers"
     if isinstance(value, str):
         if value not in _SETS:
             raise ValueError(f"coefficients: expected {expected}, got {value!r}")
-        return _core.built_in_set(_SETS[value])
+        return _SETS[value]
     try:
         a, b, c = value
         return _number("coefficients", a), _number("coefficients", b), _number("coefficients", c)
@@ -60,7 +69,7 @@ def _coefficients(value: Coefficients) -> Tuple[float, float, float]:
 
 def _scale(value: str) -> int:
     if not isinstance(value, str) or value not in _SCALES:
-        raise ValueError(f"scale: expected 'C', 'F' or 'K', got {value!r}")
+        raise ValueError(f"scale: expected {_listed(_SCALES, 'or')}, got {value!r}")
     return _SCALES[value]
 
 
@@ -72,7 +81,7 @@ def _range(value: Range, scale: int) -> Tuple[bool, float, float, int]:
     if isinstance(value, str):
         if value != "IEC":
             raise ValueError(f"range: expected {expected}, got {value!r}")
-        return (True, *_IEC_RANGE, 0)
+        return (True, *_IEC_RANGE, _SCALES["C"])
     try:
         lo, hi = (_number("range", x) for x in value)
     except (TypeError, ValueError):

@@ -1,15 +1,15 @@
 // Callendar-Van Dusen coefficients from calibration points: R0, A, B and C
-// fitted to points (t, R) by linear least squares. This file knows nothing of
-// the command line; the Python package compiles it too.
+// fitted to points (t, R) by linear least squares.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-namespace vornconv_cli {
+#include "scales.h"
+
+namespace vornconv::core {
 
 struct calibration_point {
     double t;  // in the scale of the fit
@@ -30,14 +30,13 @@ struct fitted_coefficients {
 };
 
 // Fits R = R0 (1 + A t + B t^2 + C (t - 100) t^3), the C term below 0 degC
-// only, to the points, whose temperatures are in the scale of scale_code (0
-// Celsius, 1 Fahrenheit, 2 kelvin). The unknowns are R0 (unless fixed_r0
-// gives it), A, B, and C if a point lies strictly below 0 degC. With as many
+// only, to the points, whose temperatures are in the scale given. The
+// unknowns are R0 (unless fixed_r0 gives it), A, B, and C if a point lies
+// strictly below 0 degC. With as many
 // points as unknowns the solution is exact; with more, it minimises the sum
 // of the squared resistance residuals. Returns the message of why not if
 // the points cannot determine the unknowns, or give no finite result.
 std::variant<fitted_coefficients, std::string> fit_calibration(const std::vector<calibration_point>& points,
-                                                                std::int32_t scale_code,
-                                                                std::optional<double> fixed_r0);
+                                                                scale_code scale, std::optional<double> fixed_r0);
 
-}  // namespace vornconv_cli
+}  // namespace vornconv::core

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
-#include "measurement_range.h"
+#include "conversions.h"
+#include "sensor.h"
 
-namespace vornconv_cli {
+namespace vornconv::core {
 
 namespace {
 
@@ -106,12 +107,7 @@ bool solve_least_squares(linear_system& s, double* x) {
 // The C column: (t - 100) t^3 below 0 degC, nothing from 0 degC up.
 double c_term(double t) { return t < 0.0 ? (t - 100.0) * t * t * t : 0.0; }
 
-// The fitted equation in the library's Horner order, and its slope.
-double fitted_resistance(const fitted_coefficients& f, double t) {
-    const double k = t < 0.0 ? (t * f.c) * (t - 100.0) : 0.0;
-    return ((((k + f.b) * t) + f.a) * t + 1.0) * f.r0;
-}
-
+// The slope of the fitted equation, in ohms per degC.
 double fitted_slope(const fitted_coefficients& f, double t) {
     double per_r0 = f.a + 2.0 * f.b * t;
     if (t < 0.0) {
@@ -127,7 +123,7 @@ std::string count_of(std::size_t n, const char* what) {
 }  // namespace
 
 std::variant<fitted_coefficients, std::string> fit_calibration(const std::vector<calibration_point>& points,
-                                                                std::int32_t scale_code,
+                                                                scale_code scale,
                                                                 std::optional<double> fixed_r0) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (!std::isfinite(points[i].t) || !std::isfinite(points[i].r)) {
@@ -139,7 +135,7 @@ std::variant<fitted_coefficients, std::string> fit_calibration(const std::vector
     }
     std::vector<double> celsius;
     for (const calibration_point& p : points) {
-        celsius.push_back(to_celsius(p.t, scale_code));
+        celsius.push_back(to_celsius(p.t, scale));
     }
     const bool with_c = std::any_of(celsius.begin(), celsius.end(), [](double t) { return t < 0.0; });
     const bool with_r0 = !fixed_r0;
@@ -191,19 +187,16 @@ std::variant<fitted_coefficients, std::string> fit_calibration(const std::vector
     f.a = per_r0[0] / f.r0;
     f.b = per_r0[1] / f.r0;
     f.c = with_c ? per_r0[2] / f.r0 : 0.0;
-    f.alpha = f.a + 100.0 * f.b;
-    f.delta = -1e4 * f.b / f.alpha;
-    f.beta = -1e8 * f.c / f.alpha;
+    const certificate_values certificate = certificate_of({f.a, f.b, f.c});
+    f.alpha = certificate.alpha;
+    f.delta = certificate.delta;
+    f.beta = certificate.beta;
     f.max_residual_ohms = 0.0;
     bool finite = std::isfinite(f.r0) && std::isfinite(f.a) && std::isfinite(f.b) && std::isfinite(f.c) &&
                   std::isfinite(f.alpha) && std::isfinite(f.delta) && std::isfinite(f.beta);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const double residual = points[i].r - fitted_resistance(f, celsius[i]);
-        // Ohms per degree Celsius, per degree Fahrenheit five ninths of it.
-        double degrees = residual / fitted_slope(f, celsius[i]);
-        if (scale_code == 1) {
-            degrees = degrees * 9.0 / 5.0;
-        }
+        const double residual = points[i].r - cvd_resistance(celsius[i], {f.a, f.b, f.c}, f.r0);
+        const double degrees = difference_from_celsius(residual / fitted_slope(f, celsius[i]), scale);
         f.residual_ohms.push_back(residual);
         f.residual_degrees.push_back(degrees);
         if (std::fabs(residual) > std::fabs(f.max_residual_ohms)) {
@@ -217,4 +210,4 @@ std::variant<fitted_coefficients, std::string> fit_calibration(const std::vector
     return f;
 }
 
-}  // namespace vornconv_cli
+}  // namespace vornconv::core

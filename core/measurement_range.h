@@ -3,31 +3,17 @@
 // IEC 60751 defines the equation, -200 to 850 degC, in every scale.
 #pragma once
 
-#include <cstdint>
+#include "sensor.h"
 
-namespace vornconv_cli {
+namespace vornconv::core {
 
 inline constexpr double iec_range_lo = -200.0;  // degC
 inline constexpr double iec_range_hi = 850.0;   // degC
 
-// A temperature of the scale code's scale in degrees Celsius, by the same
-// steps as the library's: (x - 32) * 5 / 9 for Fahrenheit, x - 273.15 for
-// kelvin, each operation rounded on its own.
-constexpr double to_celsius(double x, std::int32_t scale) {
-    switch (scale) {
-    case 1:
-        return (x - 32.0) * 5.0 / 9.0;
-    case 2:
-        return x - 273.15;
-    default:
-        return x;
-    }
-}
-
 struct measurement_range {
     double lo_celsius;
     double hi_celsius;
-    double r_lo;  // the library's resistances at lo_celsius and hi_celsius
+    double r_lo;  // the sensor's resistances at lo_celsius and hi_celsius
     double r_hi;
 
     // A temperature is checked in Celsius. NaN lies in no range.
@@ -45,4 +31,17 @@ struct measurement_range {
     }
 };
 
-}  // namespace vornconv_cli
+// The range from lo to hi, given in the scale of range_scale (which need not
+// be the sensor's), for the sensor's resistances.
+inline measurement_range range_of(const sensor& s, double lo, double hi, scale_code range_scale) {
+    const double lo_celsius = to_celsius(lo, range_scale);
+    const double hi_celsius = to_celsius(hi, range_scale);
+    return {lo_celsius, hi_celsius, cvd_resistance(lo_celsius, s.set, s.r0), cvd_resistance(hi_celsius, s.set, s.r0)};
+}
+
+// -200 to 850 degC.
+inline measurement_range default_range(const sensor& s) {
+    return range_of(s, iec_range_lo, iec_range_hi, VORN_SCALE_CELSIUS);
+}
+
+}  // namespace vornconv::core

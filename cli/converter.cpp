@@ -1,0 +1,108 @@
+#include "converter.h"
+
+#include "core/catalogue.h"
+#include "messages.h"
+#include "numbers.h"
+#include "sensor_options.h"
+
+namespace vornconv_cli {
+
+namespace {
+
+vornconv::core::conversion_settings settings_of(const options& o, const described_sensor& described) {
+    vornconv::core::conversion_settings settings;
+    settings.probe = described.probe;
+    if (o.range) {
+        settings.range = vornconv::core::range_of(described.probe, (*o.range)[0], (*o.range)[1], o.scale);
+    } else if (o.range_checked) {
+        settings.range = vornconv::core::default_range(described.probe);
+    }
+    settings.raw = o.raw;
+    settings.nan_is_a_problem = o.strict;
+    return settings;
+}
+
+}  // namespace
+
+converter::converter(const options& o) : converter(o, sensor_of(o)) {}
+
+converter::converter(const options& o, const described_sensor& described)
+    : options_(o), type_(described.type), conversion_(settings_of(o, described)) {}
+
+outcome converter::convert_text(std::string_view text) const {
+    const parsed_number x = parse_number(text);
+    if (x.status == number_status::not_a_number) {
+        return {0.0, problem::not_a_number};
+    }
+    if (x.status == number_status::too_large) {
+        return {0.0, problem::too_large};
+    }
+    return options_.what == command::temperature ? conversion_.temperature_side(x.value)
+                                                 : conversion_.resistance_side(x.value);
+}
+
+std::string_view converter::temperature_unit() const { return vornconv::core::unit_of(options_.scale); }
+
+std::string_view converter::result_unit() const {
+    return options_.what == command::temperature ? temperature_unit() : resistance_unit();
+}
+
+std::string converter::describe(const outcome& bad, std::string_view text) const {
+    const std::string quoted = quote(trim_blanks(text));
+    switch (bad.trouble) {
+    case problem::not_a_number:
+        return "not a number: " + quoted;
+    case problem::too_large:
+        return "out of range: " + quoted + " does not fit in a double";
+    case problem::out_of_range: {
+        const std::string temperatures =
+            options_.range ? number_text((*options_.range)[0]) + " to " + number_text((*options_.range)[1]) + " " +
+                                 std::string(temperature_unit())
+                           : number_text(vornconv::core::iec_range_lo) + " to " +
+                                 number_text(vornconv::core::iec_range_hi) + " " +
+                                 std::string(vornconv::core::unit_of(VORN_SCALE_CELSIUS));
+        if (options_.what == command::temperature) {
+            return "out of range: " + quoted + " (outside the resistances of " + temperatures +
+                   "; --range none converts anyway)";
+        }
+        // The check is made in Celsius; where the scale is another, say what
+        // the input came to, rounding included.
+        const std::string celsius =
+            options_.scale == VORN_SCALE_FAHRENHEIT || options_.scale == VORN_SCALE_KELVIN
+                ? number_text(vornconv::core::to_celsius(bad.value, options_.scale)) + " " +
+                      std::string(vornconv::core::unit_of(VORN_SCALE_CELSIUS)) + ", "
+                : "";
+        return "out of range: " + quoted + " (" + celsius + "outside " + temperatures +
+               "; --range none converts anyway)";
+    }
+    case problem::not_a_code:
+        return "not a code from 0 to " + number_text(conversion_.highest_code()) + ": " + quoted;
+    case problem::code_out_of_range:
+        return "out of range: " + quoted + " needs a code beyond 0 to " + number_text(conversion_.highest_code());
+    case problem::no_result:
+        return (options_.what == command::temperature ? "no solution for " : "no result for ") + quoted;
+    case problem::none:
+        break;
+    }
+    return {};
+}
+
+std::vector<std::string> converter::settings_summary() const {
+    const vornconv::core::sensor& probe = conversion_.settings().probe;
+    const vornconv::core::raw_reading& raw = options_.raw;
+    std::string values = raw.codes()    ? std::to_string(raw.adc_bits) + "-bit ADC codes, full scale Rref = " +
+                                               number_text(*raw.rref) + " " + std::string(vornconv::core::unit_ohm)
+                          : raw.ratios() ? "ratios R/Rref, Rref = " + number_text(*raw.rref) + " " +
+                                               std::string(vornconv::core::unit_ohm)
+                                         : "resistances in " + std::string(vornconv::core::unit_ohm);
+    if (raw.lead) {
+        values += ", leads of " + number_text(*raw.lead) + " " + std::string(vornconv::core::unit_ohm) + " included";
+    }
+    return {"set " + std::string(vornconv::core::set_of_type(type_).name) + ": A = " + number_text(probe.set.a) +
+                ", B = " + number_text(probe.set.b) + ", C = " + number_text(probe.set.c),
+            "R0 = " + number_text(probe.r0) + " " + std::string(vornconv::core::unit_ohm) + ", temperatures in " +
+                std::string(temperature_unit()),
+            "values: " + values};
+}
+
+}  // namespace vornconv_cli

@@ -1,0 +1,55 @@
+// A conversion as the command line asks for it: the sensor and settings that
+// the options describe, values read from text, and bad values described for
+// messages. The arithmetic is the core's.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/conversion.h"
+#include "options.h"
+
+namespace vornconv_cli {
+
+using vornconv::core::outcome;
+using vornconv::core::problem;
+
+class converter {
+public:
+    // Reads and fits the --calibration file, if any: a file that cannot be
+    // read or fitted ends the run with a usage error.
+    explicit converter(const options& o);
+
+    // Converts a value given as text in the command's direction.
+    outcome convert_text(std::string_view text) const;
+
+    // Temperature in the active scale -> the resistance side.
+    outcome resistance_side(double t) const { return conversion_.resistance_side(t); }
+
+    bool temperature_accepted(double t) const { return conversion_.temperature_accepted(t); }
+
+    // How a bad value is named in a message, after "line N: ".
+    std::string describe(const outcome& bad, std::string_view text) const;
+
+    // The unit of the command's results: degC, degF, K, ohm, ratio or code.
+    std::string_view result_unit() const;
+
+    // The unit of the resistance side: ohm, ratio or code.
+    std::string_view resistance_unit() const { return conversion_.resistance_unit(); }
+
+    // The active scale's unit.
+    std::string_view temperature_unit() const;
+
+    // The settings in words, a line each, for the C table's comment.
+    std::vector<std::string> settings_summary() const;
+
+private:
+    converter(const options& o, const struct described_sensor& described);
+
+    const options& options_;
+    std::int32_t type_;  // the set's type code
+    vornconv::core::conversion conversion_;
+};
+
+}  // namespace vornconv_cli

@@ -1,0 +1,140 @@
+#include "help.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "option_table.h"
+#include "core/version.h"
+
+namespace vornconv_cli {
+
+namespace {
+
+constexpr std::size_t usage_width = 42;  // "vornconv ... [OPTIONS] ..." and blanks before the summary
+constexpr std::size_t option_width = 25;  // "  --name PLACEHOLDER" and blanks before the help
+constexpr std::size_t line_width = 79;
+
+constexpr std::string_view general_outcome =
+    "A bad value (not a number, out of range, no solution, a missing cell) leaves\n"
+    "its result empty, is named on standard error with its line, and the run\n"
+    "goes on. Exit status: 0 all converted, 1 some values bad, points that fit\n"
+    "nothing, or output failed, 2 usage error.\n";
+
+// text padded with blanks to width, or followed by a line feed and width
+// blanks where it leaves fewer than two.
+std::string padded(std::string text, std::size_t width, std::string_view indent) {
+    if (text.size() + 2 <= width) {
+        return text + std::string(width - text.size(), ' ');
+    }
+    return text + "\n" + std::string(indent) + std::string(width, ' ');
+}
+
+std::string usage_line(const command_row& c, bool first) {
+    std::string line = "vornconv ";
+    line += c.name;
+    line += std::string(c.name.size() < 11 && !c.values.empty() ? 11 - c.name.size() : 0, ' ');
+    line += " [OPTIONS]";
+    for (const std::string_view required : c.required) {
+        if (!required.empty()) {
+            line += ' ';
+            line += required;
+            line += ' ';
+            line += expand_words(option_named(required)->placeholder, bit(c.what));
+        }
+    }
+    if (!c.values.empty()) {
+        line += ' ';
+        line += c.values;
+    }
+    const std::string_view indent = first ? "usage: " : "       ";
+    std::string text(indent);
+    text += padded(line, usage_width, "       ");
+    text += c.summary;
+    return text + "\n";
+}
+
+std::string option_lines(const option_row& row, command_set commands) {
+    std::string head = "  ";
+    head += row.name;
+    if (!row.placeholder.empty()) {
+        head += ' ';
+        head += expand_words(row.placeholder, commands);
+    }
+    std::string text = padded(head, option_width, "");
+    // The help's words, filled into lines.
+    const std::string help = expand_words(row.help, commands);
+    std::size_t column = option_width;
+    for (std::size_t at = 0; at < help.size();) {
+        const std::size_t end = std::min(help.find(' ', at), help.size());
+        const std::size_t length = end - at;
+        if (column > option_width && column + 1 + length > line_width) {
+            text += '\n';
+            text += std::string(option_width, ' ');
+            column = option_width;
+        } else if (column > option_width) {
+            text += ' ';
+            ++column;
+        }
+        text += help.substr(at, length);
+        column += length;
+        at = end + 1;
+    }
+    return text + "\n";
+}
+
+// The options that any of the commands takes, under their headings.
+std::string option_groups(command_set commands) {
+    std::string text;
+    std::string_view group;
+    for (const option_row& row : option_table()) {
+        if ((row.commands & commands) == 0) {
+            continue;
+        }
+        if (row.group != group) {
+            group = row.group;
+            text += '\n';
+            text += group;
+            text += ":\n";
+        }
+        text += option_lines(row, commands);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string general_help() {
+    std::string text;
+    bool first = true;
+    for (const command_row& c : command_table()) {
+        text += usage_line(c, first);
+        first = false;
+    }
+    text += "       " + padded("vornconv COMMAND --help", usage_width, "") + "the options of one command\n";
+    text += "       vornconv --help | --version\n";
+    std::string_view previous;
+    for (const command_row& c : command_table()) {
+        if (c.description != previous) {
+            text += '\n';
+            text += c.description;
+            text += '\n';
+            previous = c.description;
+        }
+    }
+    return text + option_groups(for_all) + "\n" + std::string(general_outcome);
+}
+
+std::string command_help(command what) {
+    const command_row& c = command_entry(what);
+    return usage_line(c, true) + "\n" + std::string(c.description) + "\n" + option_groups(bit(what)) + "\n" +
+           std::string(c.outcome) + "\n";
+}
+
+std::string version_text() {
+    std::string text = "vornconv ";
+    text += std::to_string(vornconv::core::version_major) + "." + std::to_string(vornconv::core::version_minor);
+    text += " (library version " + std::to_string(vornconv::core::version_number) + ")\n";
+    return text;
+}
+
+}  // namespace vornconv_cli

@@ -1,0 +1,551 @@
+#include "option_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "messages.h"
+#include "numbers.h"
+
+namespace vornconv_cli {
+
+namespace {
+
+using vornconv::core::catalogue;
+using message = std::optional<std::string>;
+
+std::string got(std::string_view value) { return ", got " + quote(value); }
+
+message expected(std::string_view name, std::string_view what, std::string_view value) {
+    return std::string(name) + ": expected " + std::string(what) + got(value);
+}
+
+// A number, or nullopt.
+std::optional<double> number(std::string_view value) {
+    const parsed_number x = parse_number(value);
+    return x.status == number_status::ok ? std::optional<double>(x.value) : std::nullopt;
+}
+
+// A reader of a number into a field.
+template <std::optional<double> options::*field>
+message read_number(options& o, std::string_view name, std::string_view value, std::string_view what) {
+    const std::optional<double> x = number(value);
+    if (!x) {
+        return expected(name, what, value);
+    }
+    o.*field = x;
+    return std::nullopt;
+}
+
+message read_whole(int& field, std::string_view name, std::string_view value, int lowest, int highest) {
+    int x = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), x);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || x < lowest || x > highest) {
+        return expected(name, "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest),
+                        value);
+    }
+    field = x;
+    return std::nullopt;
+}
+
+message read_set(options& o, std::string_view name, std::string_view value) {
+    const vornconv::core::catalogue_entry* entry = vornconv::core::set_named(value);
+    if (entry == nullptr) {
+        return expected(name, expand_words("{sets, or}", for_all), value);
+    }
+    o.type = entry->type_code;
+    return std::nullopt;
+}
+
+message read_scale(options& o, std::string_view name, std::string_view value) {
+    const std::optional<vornconv::core::scale_code> scale = vornconv::core::scale_named(value);
+    if (!scale) {
+        return expected(name, expand_words("{scales, or}", for_all), value);
+    }
+    o.scale = *scale;
+    return std::nullopt;
+}
+
+message read_user(options& o, std::string_view name, std::string_view value) {
+    std::array<double, 3> abc{};
+    std::string_view rest = value;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t comma = k < 2 ? rest.find(',') : std::string_view::npos;
+        const std::optional<double> x = number(rest.substr(0, comma));
+        if ((k < 2 && comma == std::string_view::npos) || !x) {
+            return expected(name, "three numbers A,B,C", value);
+        }
+        abc[k] = *x;
+        rest = k < 2 ? rest.substr(comma + 1) : std::string_view{};
+    }
+    o.user = abc;
+    return std::nullopt;
+}
+
+message read_range(options& o, std::string_view name, std::string_view value) {
+    if (value == "none") {
+        o.range_checked = false;
+        o.range.reset();
+        return std::nullopt;
+    }
+    const std::size_t colon = value.find(':');
+    const std::optional<double> lo = number(value.substr(0, colon));
+    const std::optional<double> hi = number(colon == std::string_view::npos ? "" : value.substr(colon + 1));
+    if (!lo || !hi || !std::isfinite(*lo) || !std::isfinite(*hi) || !(*lo <= *hi)) {
+        return expected(name, "LO:HI (finite, LO not above HI) or none", value);
+    }
+    o.range_checked = true;
+    o.range = {*lo, *hi};
+    return std::nullopt;
+}
+
+message read_rref(options& o, std::string_view name, std::string_view value) {
+    const std::optional<double> x = number(value);
+    if (!x || !std::isfinite(*x) || !(*x > 0.0)) {
+        return expected(name, "a positive resistance in ohms", value);
+    }
+    o.raw.rref = x;
+    return std::nullopt;
+}
+
+message read_lead(options& o, std::string_view name, std::string_view value) {
+    const std::optional<double> x = number(value);
+    if (!x || !std::isfinite(*x) || !(*x >= 0.0)) {
+        return expected(name, "a resistance of zero or more ohms", value);
+    }
+    o.raw.lead = x;
+    return std::nullopt;
+}
+
+// The format must be one that the command prints.
+message read_format(options& o, std::string_view name, std::string_view value) {
+    for (const format_row& f : format_table()) {
+        if (value != f.name) {
+            continue;
+        }
+        if ((f.commands & bit(o.what)) == 0) {
+            for (const command_row& c : command_table()) {
+                if (f.commands == bit(c.what)) {
+                    return std::string(name) + " " + std::string(value) + ": only for " + std::string(c.name);
+                }
+            }
+            return std::string(name) + ": " + std::string(command_entry(o.what).name) + " prints " +
+                   expand_words("{formats, or}", bit(o.what));
+        }
+        o.format = f.format;
+        return std::nullopt;
+    }
+    return expected(name, expand_words("{formats, or}", for_all), value);
+}
+
+message read_column(options& o, std::string_view name, std::string_view value) {
+    o.columns.clear();
+    std::string_view rest = value;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = trim_blanks(rest.substr(0, comma));
+        column_ref column;
+        if (item.empty()) {
+            return expected(name, "a comma-separated list of column numbers or names", value);
+        }
+        if (item.find_first_not_of("0123456789") == std::string_view::npos) {
+            const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), column.number);
+            if (error != std::errc() || column.number == 0) {
+                return std::string(name) + ": column numbers start at 1" + got(value);
+            }
+        } else {
+            column.name = item;
+        }
+        o.columns.push_back(column);
+        if (comma == std::string_view::npos) {
+            return std::nullopt;
+        }
+        rest = rest.substr(comma + 1);
+    }
+}
+
+message read_delimiter(options& o, std::string_view name, std::string_view value) {
+    if (value == "tab") {
+        o.delimiter = '\t';
+    } else if (value.size() == 1 && value[0] != '"' && value[0] != '\r' && value[0] != '\n') {
+        o.delimiter = value[0];
+    } else {
+        return expected(name, "one character other than a quote, or tab", value);
+    }
+    return std::nullopt;
+}
+
+message read_name(options& o, std::string_view name, std::string_view value) {
+    const auto identifier_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    bool valid = !value.empty() && !(value[0] >= '0' && value[0] <= '9');
+    for (const char c : value) {
+        valid = valid && identifier_char(c);
+    }
+    if (!valid) {
+        return expected(name, "a C identifier", value);
+    }
+    o.name = value;
+    return std::nullopt;
+}
+
+message read_calibration(options& o, std::string_view name, std::string_view value) {
+    if (value.empty()) {
+        return std::string(name) + ": expected a file of calibration points";
+    }
+    o.calibration = value;
+    return std::nullopt;
+}
+
+constexpr std::string_view sensor = "sensor";
+constexpr std::string_view raw = "raw readings (the resistance side of every conversion)";
+constexpr std::string_view columns = "columns of delimited files (standard input only)";
+constexpr std::string_view table = "table";
+constexpr std::string_view output = "output";
+
+constexpr relation needs_alpha{relation_kind::needs, {"--alpha"}, "--delta/--beta: expected --alpha as well"};
+constexpr relation needs_column{relation_kind::needs, {"--column"}, "--delimiter/--header: only with --column"};
+
+const option_row rows[] = {
+    {.name = "--r0",
+     .placeholder = "OHMS",
+     .group = sensor,
+     .help = "nominal resistance at 0 degC (default 100; for fit, a fixed R0)",
+     .commands = for_all,
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_number<&options::r0>(o, n, v, "a resistance in ohms");
+     }},
+    {.name = "--set",
+     .placeholder = "{sets}",
+     .group = sensor,
+     .help = "coefficient set (default IEC; also {set aliases})",
+     .commands = for_converting,
+     .read = read_set,
+     .relations = {{{relation_kind::excludes,
+                     {"--user", "--alpha", "--delta", "--beta"},
+                     "--set: user coefficients need --set user",
+                     [](const options& o) { return o.type == VORN_TYPE_USER; }}}}},
+    {.name = "--user",
+     .placeholder = "A,B,C",
+     .group = sensor,
+     .help = "user set coefficients (implies --set user)",
+     .commands = for_converting,
+     .read = read_user,
+     .relations = {{{relation_kind::excludes,
+                     {"--alpha", "--delta", "--beta"},
+                     "--user: give either --user or --alpha/--delta/--beta, not both"}}}},
+    {.name = "--alpha",
+     .placeholder = "A",
+     .group = sensor,
+     .help = "user set from certificate values: A(1 + D/100), -A D/1e4, -A B/1e8 (delta and beta default to 0)",
+     .commands = for_converting,
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_number<&options::alpha>(o, n, v, "a number (mean slope per degC)");
+     }},
+    {.name = "--delta",
+     .placeholder = "D",
+     .group = sensor,
+     .help = "the certificate's delta, with --alpha",
+     .commands = for_converting,
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_number<&options::delta>(o, n, v, "a number");
+     },
+     .relations = {needs_alpha}},
+    {.name = "--beta",
+     .placeholder = "B",
+     .group = sensor,
+     .help = "the certificate's beta, with --alpha",
+     .commands = for_converting,
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_number<&options::beta>(o, n, v, "a number");
+     },
+     .relations = {needs_alpha}},
+    {.name = "--calibration",
+     .placeholder = "FILE",
+     .group = sensor,
+     .help = "fit R0, A, B, C to FILE's points (as fit reads them; --r0 fixes R0) and convert with them",
+     .commands = for_converting,
+     .read = read_calibration,
+     .relations = {{{relation_kind::excludes,
+                     {"--set", "--user", "--alpha", "--delta", "--beta"},
+                     "--calibration: gives the coefficients itself; not with --set, --user or --alpha/--delta/--beta"}}}},
+    {.name = "--scale",
+     .placeholder = "{scales}",
+     .group = sensor,
+     .help = "temperature scale (default C)",
+     .commands = for_all,
+     .read = read_scale},
+    {.name = "--range",
+     .placeholder = "LO:HI | none",
+     .group = sensor,
+     .help = "temperatures to accept, in the active scale (default -200:850 degC, the equation's range in IEC 60751, in every "
+             "scale); a resistance must lie between those of LO and HI; none: no check, and a result with no solution "
+             "prints as nan",
+     .commands = for_converting,
+     .read = read_range},
+    {.name = "--rref",
+     .placeholder = "OHMS",
+     .group = raw,
+     .help = "a ratio R/Rref to this reference resistor",
+     .commands = for_converting,
+     .read = read_rref},
+    {.name = "--adc-bits",
+     .placeholder = "N",
+     .group = raw,
+     .help = "with --rref: an ADC code, 2^N standing for Rref (1 to 32); codes print as the nearest whole code",
+     .commands = for_converting,
+     .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.raw.adc_bits, n, v, 1, 32); },
+     .relations = {{{relation_kind::needs,
+                     {"--rref"},
+                     "--adc-bits: expected --rref as well (the resistance that full scale stands for)"}}}},
+    {.name = "--lead",
+     .placeholder = "OHMS",
+     .group = raw,
+     .help = "lead resistance in series with the sensor, subtracted before and added after conversion",
+     .commands = for_converting,
+     .read = read_lead},
+    {.name = "--column",
+     .placeholder = "LIST",
+     .group = columns,
+     .help = "fields to convert: 1-based numbers or header names, comma-separated; each adds a field with its result to "
+             "every record, which is otherwise kept unchanged",
+     .commands = for_conversions,
+     .read = read_column,
+     .relations = {{{relation_kind::excludes,
+                     {"--format"},
+                     "--format: does not apply with --column (the output is delimited like the input)"}}}},
+    {.name = "--delimiter",
+     .placeholder = "D",
+     .group = columns,
+     .help = "field delimiter: one character, or tab (default ,)",
+     .commands = for_conversions,
+     .read = read_delimiter,
+     .relations = {needs_column}},
+    {.name = "--header",
+     .group = columns,
+     .help = "the first line is a header (implied by a name in LIST); it gains a field <name>_<unit> per column",
+     .commands = for_conversions,
+     .read = [](options& o, std::string_view, std::string_view) -> message {
+         o.header = true;
+         return std::nullopt;
+     },
+     .relations = {needs_column}},
+    {.name = "--from",
+     .placeholder = "T",
+     .group = table,
+     .help = "the first temperature, in the active scale",
+     .commands = bit(command::table),
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_number<&options::from>(o, n, v, "a temperature");
+     }},
+    {.name = "--to",
+     .placeholder = "T",
+     .group = table,
+     .help = "the last temperature; none passes it",
+     .commands = bit(command::table),
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_number<&options::to>(o, n, v, "a temperature");
+     }},
+    {.name = "--step",
+     .placeholder = "S",
+     .group = table,
+     .help = "the step: temperatures are from + i * step, at most 10000000 of them",
+     .commands = bit(command::table),
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_number<&options::step>(o, n, v, "a temperature step");
+     }},
+    {.name = "--format",
+     .placeholder = "{formats}",
+     .group = output,
+     .help = "{format help}",
+     .commands = for_all,
+     .read = read_format},
+    {.name = "--name",
+     .placeholder = "NAME",
+     .group = output,
+     .help = "the C table's array name (default vornconv_table)",
+     .commands = bit(command::table),
+     .read = read_name,
+     .relations = {{{relation_kind::needs, {"--format=c"}, "--name: only for table --format c"}}}},
+    {.name = "--digits",
+     .placeholder = "N",
+     .group = output,
+     .help = "N digits after the point, 0 to 30 (default: the shortest decimal that reads back as the same double)",
+     .commands = for_converting,
+     .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.digits, n, v, 0, 30); }},
+    {.name = "--strict",
+     .group = output,
+     .help = "with --range none, a result of nan is a bad value",
+     .commands = for_converting,
+     .read = [](options& o, std::string_view, std::string_view) -> message {
+         o.strict = true;
+         return std::nullopt;
+     }},
+};
+
+const format_row formats[] = {
+    {"text", output_format::text, for_all, "text (default)"},
+    {"csv", output_format::csv, for_converting, "csv: input,result, or for table temperature,result"},
+    {"c", output_format::c, bit(command::table), "c: C source"},
+    {"json", output_format::json, bit(command::fit), "json: one object"},
+};
+
+message check_conversion(const options& o) {
+    if (!o.columns.empty() && !o.values.empty()) {
+        return "--column: reads standard input, got the value " + quote(o.values[0]);
+    }
+    return std::nullopt;
+}
+
+message check_table(const options& o) {
+    if (!o.values.empty()) {
+        return "table: unexpected value " + quote(o.values[0]);
+    }
+    if (!std::isfinite(*o.from) || !std::isfinite(*o.to)) {
+        return std::string("table: --from and --to must be finite");
+    }
+    if (o.r0 && !std::isfinite(*o.r0)) {
+        return std::string("--r0: a table needs a finite R0");
+    }
+    if (!std::isfinite(*o.step) || *o.step == 0.0 || (*o.to - *o.from) * *o.step < 0.0) {
+        return std::string("--step: expected a finite, non-zero step towards --to");
+    }
+    return std::nullopt;
+}
+
+constexpr std::string_view conversion_outcome =
+    "A bad value (not a number, out of range, no solution, a missing cell) leaves\n"
+    "its result empty, is named on standard error with its line, and the run\n"
+    "goes on. Exit status: 0 all converted, 1 some values bad or output failed,\n"
+    "2 usage error.";
+
+constexpr std::string_view stream_description =
+    "Without values, reads one value a line from standard input; blank lines and\n"
+    "lines whose first non-blank character is # pass through unchanged.";
+
+const command_row commands[] = {
+    {.what = command::resistance,
+     .name = "resistance",
+     .values = "[T ...]",
+     .summary = "temperature -> resistance",
+     .description = stream_description,
+     .outcome = conversion_outcome,
+     .check = check_conversion},
+    {.what = command::temperature,
+     .name = "temperature",
+     .values = "[R ...]",
+     .summary = "resistance -> temperature",
+     .description = stream_description,
+     .outcome = conversion_outcome,
+     .check = check_conversion},
+    {.what = command::table,
+     .name = "table",
+     .required = {"--from", "--to", "--step"},
+     .summary = "a table of resistances",
+     .description = "table prints rows of ten resistances (or ratios, or codes), each led by its\n"
+                    "first temperature; or a CSV column, or C source for firmware. A table\n"
+                    "with any bad value is refused whole.",
+     .outcome = "A table with a bad value prints nothing and is a usage error. Exit status:\n"
+                "0 printed, 1 output failed, 2 usage error.",
+     .check = check_table},
+    {.what = command::fit,
+     .name = "fit",
+     .values = "[T,R ...]",
+     .summary = "coefficients from calibration",
+     .description = "fit reads points T,R (the temperature in the active scale, the resistance in\n"
+                    "ohms) as arguments, or one a line from standard input as T,R, T;R or T R;\n"
+                    "blank and # lines are skipped, and so is a first line with no number. It\n"
+                    "fits R0 (unless --r0 gives it), A, B, and C if a point lies below 0 degC, by\n"
+                    "least squares, and prints them, alpha, delta, beta and each point's\n"
+                    "residual; its last line is the options --r0 R0 --user A,B,C.",
+     .outcome = "Exit status: 0 fitted, 1 points that fit nothing or output failed, 2 usage\n"
+                "error."},
+};
+
+// The words of a list, joined by separator, the last two by last.
+template <class Words>
+std::string join(const Words& words, std::string_view separator, std::string_view last) {
+    std::string text;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (k > 0) {
+            text += k + 1 == words.size() ? last : separator;
+        }
+        text += words[k];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::span<const option_row> option_table() { return rows; }
+
+const option_row* option_named(std::string_view name) {
+    for (const option_row& row : rows) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::span<const command_row> command_table() { return commands; }
+
+const command_row& command_entry(command c) { return commands[static_cast<std::size_t>(c)]; }
+
+std::span<const format_row> format_table() { return formats; }
+
+std::string expand_words(std::string_view text, command_set commands_of) {
+    std::string expanded;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) {
+            expanded += text.substr(at);
+            break;
+        }
+        expanded += text.substr(at, open - at);
+        const std::string_view word = text.substr(open + 1, close - open - 1);
+        // "{x}" joins with |, "{x, or}" as a sentence.
+        const bool sentence = word.ends_with(", or");
+        const std::string_view what = sentence ? word.substr(0, word.size() - 4) : word;
+        std::vector<std::string_view> words;
+        if (what == "sets") {
+            for (const vornconv::core::catalogue_entry& entry : catalogue) {
+                words.push_back(entry.name);
+            }
+        } else if (what == "set aliases") {
+            for (const vornconv::core::catalogue_entry& entry : catalogue) {
+                if (!entry.alias.empty()) {
+                    words.push_back(entry.alias);
+                }
+            }
+        } else if (what == "scales") {
+            for (const vornconv::core::scale_entry& s : vornconv::core::scales) {
+                words.push_back(s.name);
+            }
+        } else if (what == "format help") {
+            for (const format_row& f : formats) {
+                if ((f.commands & commands_of) != 0) {
+                    words.push_back(f.help);
+                }
+            }
+            expanded += join(words, "; ", "; ");
+            at = close + 1;
+            continue;
+        } else if (what == "formats") {
+            for (const format_row& f : formats) {
+                if ((f.commands & commands_of) != 0) {
+                    words.push_back(f.name);
+                }
+            }
+        }
+        expanded += sentence ? join(words, ", ", " or ") : what == "set aliases" ? join(words, ", ", ", ")
+                                                                                 : join(words, "|", "|");
+        at = close + 1;
+    }
+    return expanded;
+}
+
+}  // namespace vornconv_cli

@@ -1,0 +1,51 @@
+#include "sensor_options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "fit_command.h"
+#include "messages.h"
+
+namespace vornconv_cli {
+
+namespace {
+
+// The coefficients and R0 fitted to the --calibration file's points.
+vornconv::core::sensor calibrated(const options& o) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(o.calibration.c_str(), "rb"), std::fclose);
+    if (!file) {
+        usage_error("--calibration: cannot read " + quote(o.calibration) + ": " + std::strerror(errno));
+    }
+    const auto fitted = fit_points(points_from_file(file.get()), o);
+    if (const auto* message = std::get_if<std::string>(&fitted)) {
+        usage_error("--calibration: " + quote(o.calibration) + ": fit: " + *message);
+    }
+    const auto& f = std::get<vornconv::core::fitted_coefficients>(fitted);
+    return {f.r0, {f.a, f.b, f.c}, o.scale};
+}
+
+}  // namespace
+
+described_sensor sensor_of(const options& o) {
+    if (!o.calibration.empty()) {
+        return {calibrated(o), VORN_TYPE_USER};
+    }
+    vornconv::core::sensor probe;
+    probe.r0 = o.r0.value_or(probe.r0);
+    probe.scale = o.scale;
+    if (o.user) {
+        probe.set = {(*o.user)[0], (*o.user)[1], (*o.user)[2]};
+        return {probe, VORN_TYPE_USER};
+    }
+    if (o.alpha) {
+        probe.set = vornconv::core::coefficients_of({*o.alpha, o.delta.value_or(0.0), o.beta.value_or(0.0)});
+        return {probe, VORN_TYPE_USER};
+    }
+    const vornconv::core::catalogue_entry& entry = vornconv::core::set_of_type(o.type.value_or(VORN_TYPE_IEC));
+    probe.set = entry.coefficients();
+    return {probe, entry.type_code};
+}
+
+}  // namespace vornconv_cli

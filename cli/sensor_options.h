@@ -1,0 +1,21 @@
+// The sensor that the options describe: --r0, and --set, --user, a
+// certificate's --alpha/--delta/--beta, or --calibration.
+#pragma once
+
+#include <cstdint>
+
+#include "core/sensor.h"
+#include "options.h"
+
+namespace vornconv_cli {
+
+struct described_sensor {
+    vornconv::core::sensor probe;
+    std::int32_t type;  // the type code of its set: VORN_TYPE_USER for coefficients given
+};
+
+// With --calibration, reads and fits the file's points; a file that cannot
+// be read or fitted ends the run with a usage error.
+described_sensor sensor_of(const options& o);
+
+}  // namespace vornconv_cli

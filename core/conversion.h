@@ -1,0 +1,78 @@
+// One conversion as an instrument needs it: a sensor, the range rule, and a
+// raw reading on the resistance side (a ratio to a reference resistor, or an
+// ADC code whose full scale 2^bits stands for it, with the resistance of
+// 2-wire leads in series). Every setting is a value of the conversion;
+// nothing is held anywhere else.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "measurement_range.h"
+#include "sensor.h"
+
+namespace vornconv::core {
+
+struct raw_reading {
+    std::optional<double> rref;  // ohms
+    int adc_bits = 0;            // 0: no codes
+    std::optional<double> lead;  // ohms
+
+    bool ratios() const { return rref.has_value(); }
+    bool codes() const { return adc_bits > 0; }
+};
+
+enum class problem {
+    none,
+    not_a_number,       // input that is no number
+    too_large,          // input beyond a double
+    out_of_range,       // outside the measurement range
+    not_a_code,         // not a whole code from 0 to 2^N - 1
+    code_out_of_range,  // a result beyond the ADC's codes
+    no_result,          // NaN: no solution, or a NaN setting
+};
+
+struct outcome {
+    double value;
+    problem trouble;
+};
+
+struct conversion_settings {
+    sensor probe;
+    // The range to apply, or none; make_conversion sets it to the default
+    // unless told otherwise.
+    std::optional<measurement_range> range;
+    raw_reading raw;
+    // Without a range a NaN result is no problem unless this is set.
+    bool nan_is_a_problem = false;
+};
+
+class conversion {
+public:
+    explicit conversion(const conversion_settings& settings);
+
+    // Temperature in the sensor's scale -> the resistance side: ohms, a
+    // ratio or a code.
+    outcome resistance_side(double t) const;
+
+    // The resistance side -> temperature in the sensor's scale.
+    outcome temperature_side(double x) const;
+
+    // Whether the range rule lets a temperature of the sensor's scale in.
+    bool temperature_accepted(double t) const;
+
+    const conversion_settings& settings() const { return settings_; }
+    double highest_code() const { return highest_code_; }
+
+    // The unit of the resistance side: ohm, ratio or code.
+    std::string_view resistance_unit() const;
+
+private:
+    outcome checked(double result) const;
+
+    conversion_settings settings_;
+    double full_scale_ = 0.0;  // 2^bits
+    double highest_code_ = 0.0;
+};
+
+}  // namespace vornconv::core

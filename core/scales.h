@@ -1,0 +1,56 @@
+// Temperature scales: their codes, the names and unit words that the
+// converter and the Python package read and print, and the conversions to
+// and from Celsius by the library's own steps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "converter_state.h"
+#include "vornconv.h"
+
+namespace vornconv::core {
+
+// A scale code as the library takes it: 0 Celsius, 1 Fahrenheit, 2 kelvin;
+// any other value acts as Celsius.
+using scale_code = std::int32_t;
+
+struct scale_entry {
+    scale_code code;
+    std::string_view name;  // as options and keywords give it: C, F, K
+    std::string_view unit;  // as output names it: degC, degF, K
+};
+
+inline constexpr std::array<scale_entry, 3> scales{{
+    {VORN_SCALE_CELSIUS, "C", "degC"},
+    {VORN_SCALE_FAHRENHEIT, "F", "degF"},
+    {VORN_SCALE_KELVIN, "K", "K"},
+}};
+
+// The scale that a name (C, F or K) gives.
+std::optional<scale_code> scale_named(std::string_view name);
+
+// The unit word of a scale code; every code that acts as Celsius is degC.
+std::string_view unit_of(scale_code scale);
+
+// The kelvin value of 0 degC, as the library's state holds it.
+inline constexpr double kelvin_offset = initial_state.kelvin_offset;
+
+// The library's steps, one rounded operation each.
+constexpr double to_celsius(double x, scale_code scale) { return vornconv::to_celsius(x, scale, kelvin_offset); }
+constexpr double from_celsius(double t, scale_code scale) { return vornconv::from_celsius(t, scale, kelvin_offset); }
+
+// A temperature difference in degrees Celsius, in degrees of the scale:
+// times 9, divided by 5 for Fahrenheit; the same for Celsius and kelvin.
+constexpr double difference_from_celsius(double d, scale_code scale) {
+    return scale == VORN_SCALE_FAHRENHEIT ? d * 9.0 / 5.0 : d;
+}
+
+// The units of the resistance side of a conversion.
+inline constexpr std::string_view unit_ohm = "ohm";
+inline constexpr std::string_view unit_ratio = "ratio";
+inline constexpr std::string_view unit_code = "code";
+
+}  // namespace vornconv::core
