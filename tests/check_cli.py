@@ -20,6 +20,7 @@ import sys
 import tempfile
 import unittest
 
+from project_facts import version, version_number
 from readme_snippets import snippets
 
 PROGRAM = LIBRARY = README = None
@@ -131,7 +132,10 @@ class Conversions(unittest.TestCase):
         for option in ("--column", "--delimiter", "--header", "--range", "--rref", "--adc-bits", "--lead",
                        "--name", "--format text|csv|c"):
             self.assertIn(option, out)
-        self.assertEqual((0, "vornconv 1.2 (library version 102)\n", ""), run(["--version"]))
+        source = os.path.dirname(os.path.abspath(README))
+        major, minor, _ = version(source)
+        self.assertEqual((0, f"vornconv {major}.{minor} (library version {version_number(source)})\n", ""),
+                         run(["--version"]))
 
 
 class Range(unittest.TestCase):

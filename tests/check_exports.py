@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks a built libvornconv's dynamic symbol table.
 
-Usage: check_exports.py LIBRARY [--imports]
+Usage: check_exports.py SOURCE_DIR LIBRARY [--imports]
 
-It must define exactly the eight exports (`nm -D --defined-only`): any other
-defined symbol, or a missing or C++-mangled export, fails the check. With
+It must define exactly the exports that library/vornconv.map lists
+(`nm -D --defined-only`): any other defined symbol, or a missing or
+C++-mangled export, fails the check. With
 --imports, it may also need nothing but the C library's square root
 (`nm -D --undefined-only`, weak references aside): no allocation, no I/O,
 no C++ runtime.
@@ -13,16 +14,7 @@ import shutil
 import subprocess
 import sys
 
-EXPORTS = {
-    "vorn_set_r0",
-    "vorn_set_scale",
-    "vorn_set_type",
-    "vorn_set_user_parameters",
-    "vorn_get_parameters",
-    "vorn_library_version",
-    "vorn_get_resistance",
-    "vorn_get_temperature",
-}
+from project_facts import exports
 
 
 IMPORTS = {"sqrt"}
@@ -50,20 +42,22 @@ def check_imports(library):
 
 
 def main():
-    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["--imports"]):
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["--imports"]):
         sys.exit(__doc__)
-    if sys.argv[2:] == ["--imports"]:
-        check_imports(sys.argv[1])
-    found = {name for name, _ in symbols(sys.argv[1], "--defined-only")}
-    missing = sorted(EXPORTS - found)
-    extra = sorted(found - EXPORTS)
+    source, library = sys.argv[1:3]
+    expected = set(exports(source))
+    if sys.argv[3:] == ["--imports"]:
+        check_imports(library)
+    found = {name for name, _ in symbols(library, "--defined-only")}
+    missing = sorted(expected - found)
+    extra = sorted(found - expected)
     for name in missing:
         print(f"missing export: {name}")
     for name in extra:
         print(f"unexpected exported symbol: {name}")
     if missing or extra:
         sys.exit(1)
-    print(f"{len(EXPORTS)} exports, nothing else: {', '.join(sorted(found))}")
+    print(f"{len(expected)} exports, nothing else: {', '.join(sorted(found))}")
 
 
 if __name__ == "__main__":

@@ -19,10 +19,8 @@ import subprocess
 import sys
 import tempfile
 
-EXPORTS = sorted([
-    "vorn_get_parameters", "vorn_get_resistance", "vorn_get_temperature", "vorn_library_version",
-    "vorn_set_r0", "vorn_set_scale", "vorn_set_type", "vorn_set_user_parameters",
-])
+from project_facts import exports, version_number
+
 
 # (arguments, standard input) of the converter runs compared with the native ones.
 CONVERTER_RUNS = [
@@ -98,6 +96,8 @@ def objdump_lines(path):
 
 
 def check_windows(platform, source):
+    expected_exports = exports(source)
+    consumer_output = f"60.255840000000006 -100.00001099328074 {version_number(source)}\r\n".encode()
     dll = os.path.join(platform.build, "bin", "vornconv.dll")
     lines = objdump_lines(dll)
     table = lines.index("[Ordinal/Name Pointer] Table")
@@ -106,8 +106,8 @@ def check_windows(platform, source):
         if not line.strip():
             break
         names.append(line.split()[-1])
-    if sorted(names) != EXPORTS:
-        fail(f"vornconv.dll exports {names}, expected the eight functions")
+    if sorted(names) != expected_exports:
+        fail(f"vornconv.dll exports {names}, expected {expected_exports}")
 
     # Nothing but vornconv.dll and what every Windows has.
     for name in sorted(os.listdir(os.path.join(platform.build, "bin"))):
@@ -139,7 +139,7 @@ def check_windows(platform, source):
              "-o", exe])
         # Its standard output is in text mode, as a Windows program's is.
         out = platform.run(exe).stdout
-        if out != b"60.255840000000006 -100.00001099328074 102\r\n":
+        if out != consumer_output:
             fail(f"the C99 consumer printed {out!r}")
 
     # The static library, linked by the same program through the flags of
@@ -160,7 +160,7 @@ def check_windows(platform, source):
         exe = os.path.join(tmp, "consumer.exe")
         run([f"{TRIPLET}-gcc", "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror", consumer, *flags, "-o", exe])
         out = platform.run(exe).stdout
-        if out != b"60.255840000000006 -100.00001099328074 102\r\n":
+        if out != consumer_output:
             fail(f"the C99 consumer of the static library printed {out!r}")
 
 

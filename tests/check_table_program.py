@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs the table program and checks its report line by line.
+"""Runs the table program and checks its report: whole, against the golden
+copy beside this script (table_program_report.txt), and line by line.
 
 Usage: check_table_program.py PROGRAM INCOMPLETE_LIBRARY_DIR
 
@@ -14,6 +15,7 @@ import unittest
 
 PROGRAM = None
 INCOMPLETE_DIR = None
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "table_program_report.txt")
 
 HEADER = "\t" + "".join(f"    +{c}.0 " for c in range(10)) + "\n"
 TITLES = [
@@ -46,6 +48,12 @@ class Report(unittest.TestCase):
         cls.status = result.returncode
         cls.raw = result.stdout
         cls.lines = result.stdout.decode("ascii").splitlines(keepends=True)
+
+    def test_whole_report_is_the_golden_one(self):
+        with open(GOLDEN, "rb") as f:
+            golden = f.read()
+        self.assertEqual(golden.decode("ascii").splitlines(keepends=True), self.lines)
+        self.assertEqual(golden, self.raw)
 
     def test_exit_status_and_line_ends(self):
         self.assertEqual(0, self.status)

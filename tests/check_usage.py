@@ -10,13 +10,13 @@ runs its Python snippet against the installed library. A static library is
 linked through the same package files; there is no library for Python to load.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
+from project_facts import version, version_number
 from readme_snippets import snippets
 
 SOURCE = BUILD = LINKAGE = None
@@ -72,8 +72,7 @@ class Usage(unittest.TestCase):
 
     def test_installed_layout(self):
         lib = os.path.join(self.prefix, "lib")
-        with open(os.path.join(SOURCE, "library", "vornconv.h")) as f:
-            major = re.search(r"#define VORNCONV_VERSION_MAJOR (\d+)", f.read()).group(1)
+        major = version(SOURCE)[0]
         if LINKAGE == "static":
             self.assertTrue(os.path.isfile(os.path.join(lib, "libvornconv.a")))
             self.assertFalse(any(name.startswith("libvornconv.so") for name in os.listdir(lib)))
@@ -86,8 +85,8 @@ class Usage(unittest.TestCase):
             self.assertTrue(os.path.isfile(os.path.join(self.prefix, path)), path)
         # On the PATH only the converter: no `test` to shadow the shell's.
         self.assertEqual(["vornconv"], os.listdir(os.path.join(self.prefix, "bin")))
-        version = run([os.path.join(self.prefix, "bin", "vornconv"), "--version"], self.tmp, self.home)
-        self.assertIn("library version 102", version)
+        printed = run([os.path.join(self.prefix, "bin", "vornconv"), "--version"], self.tmp, self.home)
+        self.assertIn(f"library version {version_number(SOURCE)}", printed)
         report = run([os.path.join(self.prefix, "libexec", "vornconv", "test")], self.tmp, self.home)
         self.assertEqual(57, report.count("\n"))
 

@@ -51,13 +51,12 @@ TEST(TypeCode, SelectsSlotForReportsAndConversions) {
     }
 }
 
-TEST(Version, Is102WhateverTheState) {
+TEST(Version, IsTheHeadersWhateverTheState) {
     configure(-1.0, INT32_MIN, INT32_MAX);
     vorn_set_user_parameters(qnan, qnan, qnan);
     std::int32_t version = 0;
     vorn_library_version(&version);
-    EXPECT_EQ(102, version);
-    EXPECT_EQ(VORNCONV_VERSION, version);
+    EXPECT_EQ(VORNCONV_VERSION_MAJOR * 100 + VORNCONV_VERSION_MINOR, version);
 }
 
 TEST(UserSet, StoredWhileInactiveAndKeptAcrossTypeChanges) {

@@ -17,7 +17,7 @@ TEST(InitialState, IecSetHundredOhmsCelsiusUserSetIsIec) {
     EXPECT_SAME_DOUBLE(60.255840000000006, resistance(-100.0));
     std::int32_t version = 0;
     vorn_library_version(&version);
-    EXPECT_EQ(102, version);
+    EXPECT_EQ(VORNCONV_VERSION_MAJOR * 100 + VORNCONV_VERSION_MINOR, version);
 
     // Type code 4 before any vorn_set_user_parameters call behaves as type 0.
     vorn_set_type(4);

@@ -342,27 +342,49 @@ double any_double(std::mt19937_64& rng) {
     }
 }
 
-TEST(Temperature, EveryInputReturnsWithinThePassLimit) {
+struct any_input {
+    double r;
+    double r0;
+    coefficient_set set;
+    std::int32_t scale;
+};
+
+// The same 200000 inputs of every kind for each test that walks them.
+std::vector<any_input> any_inputs() {
     std::mt19937_64 rng(20261211);
+    std::vector<any_input> inputs;
     for (int i = 0; i < 200000; ++i) {
         const double r = any_double(rng);
         const double r0 = any_double(rng);
         const coefficient_set set{any_double(rng), any_double(rng), any_double(rng)};
-        const std::int32_t scale = static_cast<std::int32_t>(rng() % 4);
-        const vornconv::solution solved = vornconv::solve_celsius(r, set, r0);
-        ASSERT_LE(solved.passes, vornconv::pass_limit);
-        // The export stores what the steps give, through the state it holds.
-        configure(r0, 4, scale);
-        vorn_set_user_parameters(set.a, set.b, set.c);
-        const double expected = vornconv::from_celsius(solved.celsius, scale, 273.15);
+        inputs.push_back({r, r0, set, static_cast<std::int32_t>(rng() % 4)});
+    }
+    return inputs;
+}
+
+TEST(Temperature, EveryInputReturnsWithinThePassLimit) {
+    for (const any_input& in : any_inputs()) {
+        ASSERT_LE(vornconv::solve_celsius(in.r, in.set, in.r0).passes, vornconv::pass_limit)
+            << "R " << describe(in.r) << " R0 " << describe(in.r0);
+    }
+}
+
+// Plumbing: the export stores what its steps give, through the state it
+// holds, on the same inputs.
+TEST(Plumbing, TemperatureExportStoresWhatItsStepsGive) {
+    for (const any_input& in : any_inputs()) {
+        configure(in.r0, 4, in.scale);
+        vorn_set_user_parameters(in.set.a, in.set.b, in.set.c);
+        const double expected =
+            vornconv::from_celsius(vornconv::solve_celsius(in.r, in.set, in.r0).celsius, in.scale, 273.15);
         double stored = 12345.0;
-        vorn_get_temperature(r, &stored);
+        vorn_get_temperature(in.r, &stored);
         // Where several NaNs meet, which payload survives depends on the
         // operand order that a compiler picks for a commutative operation.
         if (std::isnan(expected) && std::isnan(stored)) {
             continue;
         }
-        ASSERT_PRED_FORMAT2(same_double, expected, stored) << "R " << describe(r) << " R0 " << describe(r0);
+        ASSERT_PRED_FORMAT2(same_double, expected, stored) << "R " << describe(in.r) << " R0 " << describe(in.r0);
     }
 }
 
