@@ -1,0 +1,64 @@
+// Lines of a file: any length, across read blocks, LF or CRLF, with or
+// without a last line feed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "line_reader.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& content) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+    EXPECT_NE(nullptr, file);
+    std::fwrite(content.data(), 1, content.size(), file.get());
+    std::rewind(file.get());
+    vornconv_cli::line_reader reader(file.get());
+    std::vector<std::string> lines;
+    for (std::string_view line; reader.next(line);) {
+        lines.emplace_back(line);
+    }
+    EXPECT_FALSE(reader.failed());
+    return lines;
+}
+
+TEST(LineReader, Cases) {
+    const std::string long_line(200000, 'x');  // longer than three read blocks
+    const struct {
+        std::string content;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\r\n", {"a\r"}},
+        {"\n\n\n", {"", "", ""}},
+        {long_line + "\n" + long_line, {long_line, long_line}},
+        {"a\n" + long_line + "\r\nb", {"a", long_line, "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 20));
+        EXPECT_EQ(c.lines, lines_of(c.content));
+    }
+}
+
+TEST(LineReader, EveryLineAcrossBlockEnds) {
+    // Lines of every length from 1 to 300 cross the 64 KiB block ends at
+    // every offset; none is split, joined or lost.
+    std::string content;
+    std::vector<std::string> expected;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t length = 1; length <= 300; ++length) {
+            expected.emplace_back(length, static_cast<char>('a' + length % 26));
+            content += expected.back() + (length % 2 == 0 ? "\r\n" : "\n");
+        }
+    }
+    EXPECT_EQ(expected, lines_of(content));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Numbers as the converter reads and prints them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "numbers.h"
+
+namespace {
+
+using vornconv_cli::number_status;
+
+TEST(NumberReading, Cases) {
+    const struct {
+        const char* text;
+        number_status status;
+        double value;
+    } cases[] = {
+        {"108.19", number_status::ok, 108.19},
+        {" \t-5e-1 ", number_status::ok, -0.5},
+        {"+100", number_status::ok, 100.0},
+        {"1E3", number_status::ok, 1000.0},
+        {"inf", number_status::ok, std::numeric_limits<double>::infinity()},
+        {"-inf", number_status::ok, -std::numeric_limits<double>::infinity()},
+        {"", number_status::not_a_number, 0.0},
+        {"   ", number_status::not_a_number, 0.0},
+        {"+-5", number_status::not_a_number, 0.0},
+        {"++5", number_status::not_a_number, 0.0},
+        {"+", number_status::not_a_number, 0.0},
+        {"108,19", number_status::not_a_number, 0.0},
+        {"1.5 ohm", number_status::not_a_number, 0.0},
+        {"0x10", number_status::not_a_number, 0.0},
+        {"1e400", number_status::too_large, 0.0},
+        {"-1e400", number_status::too_large, 0.0},
+        {"1e-400", number_status::too_large, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const vornconv_cli::parsed_number x = vornconv_cli::parse_number(c.text);
+        EXPECT_EQ(c.status, x.status);
+        EXPECT_EQ(c.value, x.value);
+    }
+    const vornconv_cli::parsed_number nan = vornconv_cli::parse_number("nan");
+    EXPECT_EQ(number_status::ok, nan.status);
+    EXPECT_TRUE(std::isnan(nan.value));
+}
+
+TEST(NumberPrinting, ShortestOrFixed) {
+    const struct {
+        double x;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {60.255840000000006, -1, "60.255840000000006"},
+        {0.1, -1, "0.1"},
+        {-0.0, -1, "0"},
+        {-0.0, 3, "0.000"},
+        {std::numeric_limits<double>::quiet_NaN(), -1, "nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), 4, "nan"},
+        {-std::numeric_limits<double>::infinity(), -1, "-inf"},
+        // Fixed notation rounds the double's exact value: 1077.935 is stored
+        // just below it, its neighbour above just above.
+        {1077.935, 2, "1077.93"},
+        {std::nextafter(1077.935, 2000.0), 2, "1077.94"},
+        {2.5, 0, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.text, vornconv_cli::number_text(c.x, c.digits));
+    }
+    // The longest fixed form fits the buffer: 309 digits, the point, 30 decimals and a sign.
+    EXPECT_EQ(341u, vornconv_cli::number_text(-1.7976931348623157e308, 30).size());
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The option table drives parsing, the helps and the legality checks: each
+// option is accepted by exactly the commands its row names and listed in
+// exactly their helps; usage errors come back as values.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "help.h"
+#include "option_table.h"
+#include "options.h"
+
+namespace {
+
+using namespace vornconv_cli;
+
+// A valid value for each option that takes one, and the options it needs
+// beside it to make a legal command line.
+struct sample {
+    std::string value;
+    std::vector<std::string> companions;
+};
+
+const std::map<std::string, sample, std::less<>> samples = {
+    {"--r0", {"1000", {}}},
+    {"--set", {"US", {}}},
+    {"--user", {"4e-3,-6e-7,0", {}}},
+    {"--alpha", {"0.00385", {}}},
+    {"--delta", {"1.5", {"--alpha", "0.00385"}}},
+    {"--beta", {"0.1", {"--alpha", "0.00385"}}},
+    {"--calibration", {"points.csv", {}}},
+    {"--scale", {"F", {}}},
+    {"--range", {"none", {}}},
+    {"--rref", {"430", {}}},
+    {"--adc-bits", {"15", {"--rref", "430"}}},
+    {"--lead", {"0.4", {}}},
+    {"--column", {"2", {}}},
+    {"--delimiter", {";", {"--column", "2"}}},
+    {"--header", {"", {"--column", "2"}}},
+    {"--from", {"0", {}}},
+    {"--to", {"1", {}}},
+    {"--step", {"1", {}}},
+    {"--format", {"text", {}}},
+    {"--name", {"t", {"--format", "c"}}},
+    {"--digits", {"3", {}}},
+    {"--strict", {"", {}}},
+};
+
+parse_result parse(const std::vector<std::string>& words) {
+    const std::vector<std::string_view> views(words.begin(), words.end());
+    return parse_arguments(views);
+}
+
+std::string problem_of(const parse_result& result) {
+    const auto* problem = std::get_if<usage_problem>(&result);
+    return problem != nullptr ? problem->message : std::string();
+}
+
+// The option lines of a help: those that start with two blanks and --.
+std::vector<std::string> listed_options(const std::string& help) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while ((at = help.find("\n  --", at)) != std::string::npos) {
+        const std::size_t start = at + 3;
+        const std::size_t end = help.find_first_of(" \n", start);
+        names.push_back(help.substr(start, end - start));
+        at = end;
+    }
+    return names;
+}
+
+TEST(OptionTable, EachOptionIsAcceptedByExactlyTheCommandsOfItsRow) {
+    for (const option_row& row : option_table()) {
+        const auto found = samples.find(row.name);
+        ASSERT_NE(found, samples.end()) << "no sample value for " << row.name;
+        for (const command_row& c : command_table()) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::string(row.name));
+            std::vector<std::string> words{std::string(c.name), std::string(row.name)};
+            if (!row.placeholder.empty()) {
+                words.push_back(found->second.value);
+            }
+            words.insert(words.end(), found->second.companions.begin(), found->second.companions.end());
+            if (c.what == command::table && row.name != "--from" && row.name != "--to" && row.name != "--step") {
+                words.insert(words.end(), {"--from", "0", "--to", "1", "--step", "1"});
+            }
+            if (c.what == command::table && (row.name == "--from" || row.name == "--to" || row.name == "--step")) {
+                for (const std::string_view other : {"--from", "--to", "--step"}) {
+                    if (other != row.name) {
+                        words.insert(words.end(), {std::string(other), samples.find(other)->second.value});
+                    }
+                }
+            }
+            const parse_result result = parse(words);
+            if ((row.commands & bit(c.what)) != 0) {
+                EXPECT_TRUE(std::holds_alternative<options>(result)) << problem_of(result);
+            } else {
+                const std::string message = problem_of(result);
+                EXPECT_TRUE(message.starts_with(std::string(row.name) + ": not for " + std::string(c.name)) ||
+                            message.starts_with(std::string(row.name) + ": only for "))
+                    << message;
+            }
+        }
+    }
+}
+
+TEST(OptionTable, EachHelpListsExactlyTheOptionsOfItsCommand) {
+    for (const command_row& c : command_table()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected;
+        for (const option_row& row : option_table()) {
+            if ((row.commands & bit(c.what)) != 0) {
+                expected.emplace_back(row.name);
+            }
+        }
+        EXPECT_EQ(expected, listed_options(command_help(c.what)));
+        const parse_result asked = parse({std::string(c.name), "--help"});
+        ASSERT_TRUE(std::holds_alternative<printout>(asked));
+        EXPECT_EQ(command_help(c.what), std::get<printout>(asked).text);
+    }
+    std::vector<std::string> every;
+    for (const option_row& row : option_table()) {
+        every.emplace_back(row.name);
+    }
+    EXPECT_EQ(every, listed_options(general_help()));
+}
+
+TEST(OptionTable, HelpLinesFitAnEightyColumnTerminal) {
+    std::vector<std::string> helps{general_help()};
+    for (const command_row& c : command_table()) {
+        helps.push_back(command_help(c.what));
+    }
+    for (const std::string& help : helps) {
+        std::size_t start = 0;
+        for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+            EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        }
+        EXPECT_EQ(start, help.size()) << "the help ends in a line feed";
+    }
+}
+
+// Usage errors are values: the message, and nothing has been printed.
+TEST(OptionTable, UsageErrorsAreValues) {
+    const struct {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{}, "expected a command: resistance, temperature, table or fit (see vornconv --help)"},
+        {{"convert"}, "unknown command 'convert': expected resistance, temperature, table or fit"},
+        {{"resistance", "--bogus"}, "unknown option '--bogus' (see vornconv resistance --help)"},
+        {{"resistance", "--r0"}, "--r0: missing value"},
+        {{"resistance", "--strict=yes"}, "--strict takes no value"},
+        {{"resistance", "--set", "DIN"}, "--set: expected IEC, 1, US, 3 or user, got 'DIN'"},
+        {{"resistance", "--scale", "R"}, "--scale: expected C, F or K, got 'R'"},
+        {{"resistance", "--format", "json"}, "--format json: only for fit"},
+        {{"fit", "--format", "csv"}, "--format: fit prints text or json"},
+        {{"fit", "--set", "US"}, "--set: not for fit (see vornconv fit --help)"},
+        {{"resistance", "--from", "0"}, "--from: only for table"},
+        {{"resistance", "--delta", "1"}, "--delta/--beta: expected --alpha as well"},
+        {{"resistance", "--set", "US", "--user", "1,2,3"}, "--set: user coefficients need --set user"},
+        {{"table", "--from", "0", "--to", "1", "--step", "1", "--name", "t"}, "--name: only for table --format c"},
+        {{"table", "--from", "0", "--step", "1"}, "table: expected --to"},
+        {{"resistance", "--column", "2", "5"}, "--column: reads standard input, got the value '5'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        EXPECT_EQ(c.message, problem_of(parse(c.words)));
+    }
+}
+
+TEST(OptionTable, ValuesAndSettingsAsRead) {
+    const parse_result result = parse({"temperature", "--r0=1000", "--set", "2", "--scale", "K", "--", "-5", "--x"});
+    ASSERT_TRUE(std::holds_alternative<options>(result)) << problem_of(result);
+    const options& o = std::get<options>(result);
+    EXPECT_EQ(command::temperature, o.what);
+    EXPECT_EQ(1000.0, o.r0);
+    EXPECT_EQ(VORN_TYPE_US, o.type);
+    EXPECT_EQ(VORN_SCALE_KELVIN, o.scale);
+    EXPECT_EQ((std::vector<std::string_view>{"-5", "--x"}), o.values);
+    EXPECT_TRUE(o.has("--set"));
+    EXPECT_TRUE(o.has("--set=2"));
+    EXPECT_FALSE(o.has("--set=US"));
+}
+
+}  // namespace

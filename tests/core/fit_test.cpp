@@ -1,0 +1,123 @@
+// The fit against values worked out by hand: exact points give back their
+// coefficients, a least-squares problem whose residuals are orthogonal to
+// the columns gives back the coefficients and those residuals, and points
+// that cannot determine the unknowns say why.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/fit.h"
+
+namespace {
+
+using vornconv::core::calibration_point;
+using vornconv::core::fitted_coefficients;
+
+fitted_coefficients fitted(const std::vector<calibration_point>& points, vornconv::core::scale_code scale,
+                           std::optional<double> r0 = std::nullopt) {
+    auto result = vornconv::core::fit_calibration(points, scale, r0);
+    if (const auto* message = std::get_if<std::string>(&result)) {
+        ADD_FAILURE() << *message;
+        return {};
+    }
+    return std::get<fitted_coefficients>(result);
+}
+
+void expect_near_relative(double expected, double actual, double tolerance) {
+    EXPECT_NEAR(expected, actual, std::fabs(expected) * tolerance) << "expected " << expected;
+}
+
+// R0 = 100, A = 4e-3, B = -6e-7, C = -4e-12: by hand, R(100) = 139.4,
+// R(200) = 177.6, R(-100) = 100 (1 - 0.4 - 0.006 - 0.0008) = 59.32 and
+// R(-200) = 100 (1 - 0.8 - 0.024 - 0.0096) = 16.64.
+TEST(Fit, ExactPointsGiveBackTheirCoefficients) {
+    const struct {
+        vornconv::core::scale_code scale;
+        std::vector<calibration_point> points;
+        double c;
+    } cases[] = {
+        {VORN_SCALE_CELSIUS, {{0.0, 100.0}, {100.0, 139.4}, {200.0, 177.6}}, 0.0},
+        {VORN_SCALE_CELSIUS, {{-200.0, 16.64}, {-100.0, 59.32}, {0.0, 100.0}, {100.0, 139.4}}, -4e-12},
+        {VORN_SCALE_FAHRENHEIT, {{-328.0, 16.64}, {-148.0, 59.32}, {32.0, 100.0}, {212.0, 139.4}}, -4e-12},
+        {VORN_SCALE_KELVIN, {{273.15, 100.0}, {373.15, 139.4}, {473.15, 177.6}}, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const fitted_coefficients f = fitted(c.points, c.scale);
+        expect_near_relative(100.0, f.r0, 1e-13);
+        expect_near_relative(4e-3, f.a, 1e-12);
+        expect_near_relative(-6e-7, f.b, 1e-11);
+        if (c.c == 0.0) {
+            EXPECT_EQ(0.0, f.c);
+        } else {
+            expect_near_relative(c.c, f.c, 1e-9);
+        }
+        expect_near_relative(4e-3 + 100.0 * -6e-7, f.alpha, 1e-12);
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_NEAR(0.0, f.residual_ohms[i], 1e-12);
+            EXPECT_NEAR(0.0, f.residual_degrees[i], 1e-10);
+        }
+    }
+}
+
+// With R0 fixed at 100, R - 100 = 100 A t + 100 B t^2 + e. For t = 100, 200
+// and 300 the residuals e = (3, -3, 1) mohm are orthogonal to both columns
+// (t and t^2), so the least-squares solution is A and B themselves, and its
+// residuals are e. In degrees, e over the slope 100 (A + 2 B t), times 9/5
+// in Fahrenheit.
+TEST(Fit, LeastSquaresLeavesResidualsOrthogonalToTheColumns) {
+    const std::vector<calibration_point> celsius{{100.0, 139.403}, {200.0, 177.597}, {300.0, 214.601}};
+    const double e[] = {0.003, -0.003, 0.001};
+    for (const vornconv::core::scale_code scale : {VORN_SCALE_CELSIUS, VORN_SCALE_FAHRENHEIT}) {
+        SCOPED_TRACE(scale);
+        std::vector<calibration_point> points = celsius;
+        if (scale == VORN_SCALE_FAHRENHEIT) {
+            points = {{212.0, 139.403}, {392.0, 177.597}, {572.0, 214.601}};
+        }
+        const fitted_coefficients f = fitted(points, scale, 100.0);
+        EXPECT_EQ(100.0, f.r0);
+        expect_near_relative(4e-3, f.a, 1e-12);
+        expect_near_relative(-6e-7, f.b, 1e-10);
+        EXPECT_EQ(0.0, f.c);
+        double largest = 0.0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(e[i], f.residual_ohms[i], 1e-12);
+            const double slope = 100.0 * (4e-3 + 2.0 * -6e-7 * celsius[i].t);
+            const double degrees = e[i] / slope * (scale == VORN_SCALE_FAHRENHEIT ? 1.8 : 1.0);
+            EXPECT_NEAR(degrees, f.residual_degrees[i], 1e-10);
+            largest = std::fabs(f.residual_ohms[i]) > std::fabs(largest) ? f.residual_ohms[i] : largest;
+        }
+        EXPECT_EQ(largest, f.max_residual_ohms);
+    }
+}
+
+TEST(Fit, PointsThatCannotDetermineTheUnknownsSayWhy) {
+    const double inf = INFINITY;
+    const struct {
+        std::vector<calibration_point> points;
+        std::optional<double> r0;
+        std::string message;
+    } cases[] = {
+        {{}, std::nullopt, "0 points at 0 different temperatures cannot determine R0, A and B"},
+        {{{0.0, 100.0}, {100.0, 138.5}}, std::nullopt, "needs at least 3 points at 3 different temperatures"},
+        {{{-50.0, 80.3}, {0.0, 100.0}, {100.0, 138.5}}, std::nullopt, "cannot determine R0, A, B and C"},
+        {{{50.0, 119.4}, {50.0, 119.4}, {50.0, 119.5}}, std::nullopt, "3 points at 1 different temperature "},
+        {{{0.0, 100.0}, {0.0, 100.1}, {100.0, 138.5}}, 100.0, "other than 0 degC"},
+        {{{0.0, 100.0}, {100.0, inf}, {200.0, 175.0}}, std::nullopt, "point 2 is not two finite numbers"},
+        {{{0.0, 100.0}, {100.0, 138.5}, {200.0, 175.0}}, 0.0, "a fixed R0 must be finite and not zero"},
+        {{{0.0, 1e300}, {1.0, -1e300}, {2.0, 1e300}}, std::nullopt, "no finite coefficients"},
+        {{{100.0, 138.5}, {100.0 + 1e-12, 138.5}, {200.0, 175.0}}, std::nullopt, "lie too close together"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto result = vornconv::core::fit_calibration(c.points, VORN_SCALE_CELSIUS, c.r0);
+        ASSERT_TRUE(std::holds_alternative<std::string>(result));
+        EXPECT_NE(std::string::npos, std::get<std::string>(result).find(c.message)) << std::get<std::string>(result);
+    }
+}
+
+}  // namespace
