@@ -51,15 +51,15 @@ def main():
                              os.path.join(tree, "python", "tests")], cwd=work, env=env, timeout=900)
     if result.returncode != 0:
         sys.exit(result.returncode)
-    check_sdist(work, tree, python, readme)
+    check_sdist(work, tree, readme)
 
 
-def check_sdist(work, tree, python, readme):
+def check_sdist(work, tree, readme):
     """The sdist carries what it compiles: unpacked where nothing of the
     project lies beside it, it installs and gives the README's results."""
-    dist = os.path.join(work, "dist")
+    dist = os.path.join(tree, "python", "dist")
     shutil.rmtree(dist, ignore_errors=True)
-    run([python, "setup.py", "-q", "sdist", "--dist-dir", dist], os.path.join(tree, "python"))
+    run(readme["python sdist"], tree, shell=True)
     archives = os.listdir(dist)
     if len(archives) != 1:
         sys.exit(f"the sdist made {archives}, expected one archive")

@@ -29,6 +29,9 @@ SCALE_CODES = {"C": 0, "F": 1, "K": 2}
 USER_SETS = [(3.9e-3, -5.8e-7, -4.2e-12), (4.0e-3, 0.0, 0.0), (3.85e-3, -5.85e-7, -1e-6)]
 
 SPECIALS = [0.0, -0.0, math.inf, -math.inf, math.nan, 5e-324, -1e300]
+# 0 degC in kelvin: 27315 hundredths, the same double as the usual decimal
+# form, which is spelled once, in the library.
+ZERO_CELSIUS_K = 27315e-2
 
 
 def bits(values):
@@ -151,7 +154,7 @@ def test_range_rule(function, value, settings, expected):
     ["resistance", "--range", "none", "--set", "3"],
 ])
 def test_same_as_the_converter(args):
-    values = [-9999.0, -300.0, -40.0, 18.520080000000007, 100.0, 273.15, 390.5, 850.0, 1000.0, 4000.0]
+    values = [-9999.0, -300.0, -40.0, 18.520080000000007, 100.0, ZERO_CELSIUS_K, 390.5, 850.0, 1000.0, 4000.0]
     _, out, _ = converter(*args, "--", *map(repr, values))
     expected = [float(line) if line and line != "nan" else math.nan for line in out.split("\n")[:-1]]
     options = dict(zip(args[1::2], args[2::2]))
@@ -195,7 +198,7 @@ FIT_CASES = [
 
 @pytest.mark.parametrize("coefficients,r0,scale,fixed,celsius", FIT_CASES)
 def test_fit_gives_back_known_coefficients(coefficients, r0, scale, fixed, celsius):
-    scale_of = {"C": lambda t: t, "F": lambda t: t * 9.0 / 5.0 + 32.0, "K": lambda t: t + 273.15}[scale]
+    scale_of = {"C": lambda t: t, "F": lambda t: t * 9.0 / 5.0 + 32.0, "K": lambda t: t + ZERO_CELSIUS_K}[scale]
     t = np.array([scale_of(x) for x in celsius])
     r = vornconv.resistance(t, r0=r0, coefficients=coefficients, scale=scale, range=None)
     result = vornconv.fit(t, r, r0=r0 if fixed else None, scale=scale)

@@ -81,7 +81,7 @@ def _range(value: Range, scale: int) -> Tuple[bool, float, float, int]:
     if isinstance(value, str):
         if value != "IEC":
             raise ValueError(f"range: expected {expected}, got {value!r}")
-        return (True, *_IEC_RANGE, _SCALES["C"])
+        return (True, *_IEC_RANGE, _core.celsius)
     try:
         lo, hi = (_number("range", x) for x in value)
     except (TypeError, ValueError):

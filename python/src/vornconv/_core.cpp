@@ -106,6 +106,7 @@ PYBIND11_MODULE(_core, m) {
     m.attr("version") = core::version_string();
     m.attr("built_in_sets") = built_in_sets();
     m.attr("scales") = scale_codes();
+    m.attr("celsius") = core::scale_code{VORN_SCALE_CELSIUS};
     m.attr("default_range") = py::make_tuple(core::iec_range_lo, core::iec_range_hi);
     m.def(
         "resistance",
