@@ -7,7 +7,8 @@ Usage: python_throughput.py LIBRARY
 Run it with the Python that has the package installed (.venv/bin/python, see
 the README), on one core: taskset -c 1 .venv/bin/python ... Temperatures are
 uniform over -200..850 degC (IEC, R0 = 100 ohms, Celsius, the default
-range); the inverse converts their resistances. Best of three runs.
+range); the inverse converts their resistances. The best of 30 calls for the
+package, of three for the ctypes loops.
 """
 import ctypes
 import sys
@@ -18,12 +19,16 @@ import numpy as np
 import vornconv
 
 COUNT = 1_000_000
+# Each array call allocates its result: the first calls pay the page faults
+# of fresh memory, which vary from run to run by more than the conversions
+# differ. The best of 30 is the conversion with memory that is reused.
+ARRAY_RUNS = 30
 CTYPES_COUNT = 100_000  # the ctypes loop is timed on fewer values
 
 
-def best_of_three(function, values):
+def best_of(runs, function, values):
     best = float("inf")
-    for _ in range(3):
+    for _ in range(runs):
         start = time.perf_counter()
         function(values)
         best = min(best, time.perf_counter() - start)
@@ -52,11 +57,11 @@ def main():
         return loop
 
     rows = [
-        ("forward, vornconv.resistance", best_of_three(vornconv.resistance, temperatures), COUNT),
-        ("inverse, vornconv.temperature", best_of_three(vornconv.temperature, resistances), COUNT),
-        ("forward, ctypes loop", best_of_three(ctypes_loop(lib.vorn_get_resistance),
+        ("forward, vornconv.resistance", best_of(ARRAY_RUNS, vornconv.resistance, temperatures), COUNT),
+        ("inverse, vornconv.temperature", best_of(ARRAY_RUNS, vornconv.temperature, resistances), COUNT),
+        ("forward, ctypes loop", best_of(3, ctypes_loop(lib.vorn_get_resistance),
                                                temperatures[:CTYPES_COUNT].tolist()), CTYPES_COUNT),
-        ("inverse, ctypes loop", best_of_three(ctypes_loop(lib.vorn_get_temperature),
+        ("inverse, ctypes loop", best_of(3, ctypes_loop(lib.vorn_get_temperature),
                                                resistances[:CTYPES_COUNT].tolist()), CTYPES_COUNT),
     ]
     for what, seconds, count in rows:

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "measurement_range.h"
 #include "sensor.h"
@@ -26,10 +27,15 @@ inline constexpr double refused = std::numeric_limits<double>::quiet_NaN();
 template <scale_code scale>
 void resistances(const double* in, double* out, std::ptrdiff_t n, const coefficient_set& set, double r0,
                  const measurement_range* range) {
+    // Copies, which no store to out can change: the loop keeps them in
+    // registers.
+    const coefficient_set abc = set;
+    const bool checked = range != nullptr;
+    const measurement_range rule = checked ? *range : measurement_range{};
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         const double t = to_celsius(in[i], scale);
-        const double r = cvd_resistance(t, set, r0);
-        out[i] = range == nullptr || range->accepts_temperature(t) ? r : refused;
+        const double r = cvd_resistance(t, abc, r0);
+        out[i] = !checked || rule.accepts_temperature(t) ? r : refused;
     }
 }
 
@@ -39,17 +45,33 @@ void resistances(const double* in, double* out, std::ptrdiff_t n, const coeffici
 template <scale_code scale>
 void temperatures(const double* in, double* out, std::ptrdiff_t n, const coefficient_set& set, double r0,
                   const measurement_range* range) {
+    const coefficient_set abc = set;
+    const bool checked = range != nullptr;
+    const measurement_range rule = checked ? *range : measurement_range{};
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         const double r = in[i];
-        const double t = starting_estimate(r, set, r0);
-        out[i] = range == nullptr || range->accepts_resistance(r) ? t : refused;
+        const double t = starting_estimate(r, abc, r0);
+        out[i] = !checked || rule.accepts_resistance(r) ? t : refused;
     }
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         double t = out[i];
         if (t < 0.0) {
-            t = refine_below_zero(t, in[i], set, r0).celsius;
+            t = refine_below_zero(t, in[i], abc, r0).celsius;
         }
         out[i] = from_celsius(t, scale);
+    }
+}
+
+// Calls loop with the scale code as a compile-time constant.
+template <class Loop>
+void with_scale(scale_code scale, Loop loop) {
+    switch (scale) {
+    case VORN_SCALE_FAHRENHEIT:
+        return loop(std::integral_constant<scale_code, VORN_SCALE_FAHRENHEIT>{});
+    case VORN_SCALE_KELVIN:
+        return loop(std::integral_constant<scale_code, VORN_SCALE_KELVIN>{});
+    default:
+        return loop(std::integral_constant<scale_code, VORN_SCALE_CELSIUS>{});
     }
 }
 
@@ -60,14 +82,7 @@ void temperatures(const double* in, double* out, std::ptrdiff_t n, const coeffic
 inline void resistances(const double* in, double* out, std::ptrdiff_t n, const sensor& s,
                         const std::optional<measurement_range>& range) {
     const measurement_range* rule = range ? &*range : nullptr;
-    switch (s.scale) {
-    case VORN_SCALE_FAHRENHEIT:
-        return detail::resistances<VORN_SCALE_FAHRENHEIT>(in, out, n, s.set, s.r0, rule);
-    case VORN_SCALE_KELVIN:
-        return detail::resistances<VORN_SCALE_KELVIN>(in, out, n, s.set, s.r0, rule);
-    default:
-        return detail::resistances<VORN_SCALE_CELSIUS>(in, out, n, s.set, s.r0, rule);
-    }
+    detail::with_scale(s.scale, [&](auto scale) { detail::resistances<scale()>(in, out, n, s.set, s.r0, rule); });
 }
 
 // Temperatures in the sensor's scale of n resistances in ohms. With a range,
@@ -75,14 +90,7 @@ inline void resistances(const double* in, double* out, std::ptrdiff_t n, const s
 inline void temperatures(const double* in, double* out, std::ptrdiff_t n, const sensor& s,
                          const std::optional<measurement_range>& range) {
     const measurement_range* rule = range ? &*range : nullptr;
-    switch (s.scale) {
-    case VORN_SCALE_FAHRENHEIT:
-        return detail::temperatures<VORN_SCALE_FAHRENHEIT>(in, out, n, s.set, s.r0, rule);
-    case VORN_SCALE_KELVIN:
-        return detail::temperatures<VORN_SCALE_KELVIN>(in, out, n, s.set, s.r0, rule);
-    default:
-        return detail::temperatures<VORN_SCALE_CELSIUS>(in, out, n, s.set, s.r0, rule);
-    }
+    detail::with_scale(s.scale, [&](auto scale) { detail::temperatures<scale()>(in, out, n, s.set, s.r0, rule); });
 }
 
 }  // namespace vornconv::core

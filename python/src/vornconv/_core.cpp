@@ -30,7 +30,8 @@ using array_loop = void (*)(const double*, double*, std::ptrdiff_t, const core::
 
 // The range's ends are given in the scale of range_scale (the sensor's, or
 // Celsius for the default) and checked in Celsius.
-py::array_t<double> convert(const input_array& values, array_loop loop, double r0, double a, double b, double c,
+template <array_loop loop>
+py::array_t<double> convert(const input_array& values, double r0, double a, double b, double c,
                             core::scale_code scale, bool checked, double lo, double hi,
                             core::scale_code range_scale) {
     const core::sensor probe{r0, {a, b, c}, scale};
@@ -108,19 +109,9 @@ PYBIND11_MODULE(_core, m) {
     m.attr("scales") = scale_codes();
     m.attr("celsius") = core::scale_code{VORN_SCALE_CELSIUS};
     m.attr("default_range") = py::make_tuple(core::iec_range_lo, core::iec_range_hi);
-    m.def(
-        "resistance",
-        [](const input_array& t, double r0, double a, double b, double c, core::scale_code scale, bool checked,
-           double lo, double hi, core::scale_code range_scale) {
-            return convert(t, core::resistances, r0, a, b, c, scale, checked, lo, hi, range_scale);
-        },
-        "Resistances in ohms of temperatures in the scale (0 C, 1 F, 2 K).");
-    m.def(
-        "temperature",
-        [](const input_array& r, double r0, double a, double b, double c, core::scale_code scale, bool checked,
-           double lo, double hi, core::scale_code range_scale) {
-            return convert(r, core::temperatures, r0, a, b, c, scale, checked, lo, hi, range_scale);
-        },
-        "Temperatures in the scale (0 C, 1 F, 2 K) of resistances in ohms.");
+    m.def("resistance", convert<core::resistances>,
+          "Resistances in ohms of temperatures in the scale (0 C, 1 F, 2 K).");
+    m.def("temperature", convert<core::temperatures>,
+          "Temperatures in the scale (0 C, 1 F, 2 K) of resistances in ohms.");
     m.def("fit", fit, "R0, A, B, C fitted to calibration points; ValueError if they determine none.");
 }
