@@ -1,9 +1,12 @@
 #include "help.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "option_table.h"
+#include "core/catalogue.h"
+#include "core/sensor.h"
 #include "core/version.h"
 
 namespace vornconv_cli {
@@ -101,6 +104,36 @@ std::string option_groups(command_set commands) {
     return text;
 }
 
+// The catalogue of sets, where --set is among the options: each set's name
+// and alias, alpha = A + 100 B to six digits, and its curve.
+std::string set_lines(command_set commands) {
+    if ((option_named("--set")->commands & commands) == 0) {
+        return {};
+    }
+    std::string text = "\ncoefficient sets (--set), alpha = A + 100 B:\n";
+    for (const vornconv::core::catalogue_entry& entry : vornconv::core::catalogue) {
+        std::string name = "  ";
+        name += entry.name;
+        if (!entry.alias.empty() && entry.alias != entry.name) {
+            name += " (";
+            name += entry.alias;
+            name += ')';
+        }
+        std::string alpha;
+        if (entry.built_in) {
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.6g",
+                          vornconv::core::certificate_of(entry.coefficients()).alpha);
+            alpha = digits;
+        }
+        text += padded(name, 12, "");
+        text += padded(alpha, 12, "");
+        text += entry.curve;
+        text += '\n';
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string general_help() {
@@ -121,12 +154,13 @@ std::string general_help() {
             previous = c.description;
         }
     }
-    return text + option_groups(for_all) + "\n" + std::string(general_outcome);
+    return text + option_groups(for_all) + set_lines(for_all) + "\n" + std::string(general_outcome);
 }
 
 std::string command_help(command what) {
     const command_row& c = command_entry(what);
-    return usage_line(c, true) + "\n" + std::string(c.description) + "\n" + option_groups(bit(what)) + "\n" +
+    return usage_line(c, true) + "\n" + std::string(c.description) + "\n" + option_groups(bit(what)) +
+           set_lines(bit(what)) + "\n" +
            std::string(c.outcome) + "\n";
 }
 

@@ -30,9 +30,9 @@ struct catalogue_entry {
 
 inline constexpr std::array<catalogue_entry, slot_count> catalogue{{
     {VORN_TYPE_IEC, "IEC", "0", "IEC 60751 (the default)", true},
-    {VORN_TYPE_1, "1", "", "DIN 43760 (1980): the alpha 0.00385 curve of the IPTS-68 era", true},
+    {VORN_TYPE_1, "1", "", "DIN 43760 (1980), of the IPTS-68 era", true},
     {VORN_TYPE_US, "US", "2", "the American industrial curve", true},
-    {VORN_TYPE_3, "3", "", "the high-purity \"laboratory\" curve, \"ITS-90\" in some vendor tables", true},
+    {VORN_TYPE_3, "3", "", "the high-purity laboratory curve, \"ITS-90\" to some", true},
     {VORN_TYPE_USER, "user", "4", "your own coefficients (IEC until given)", false},
 }};
 

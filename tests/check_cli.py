@@ -604,6 +604,17 @@ class ReadmeExamples(unittest.TestCase):
 
 
 class ReadmeSets(unittest.TestCase):
+    def test_table_of_sets_is_the_catalogue(self):
+        # The README's rows (type code, --set name, alpha) against the
+        # catalogue as the help lists it: name, alias and alpha to six digits.
+        with open(README, encoding="utf-8") as f:
+            rows = re.findall(r"^\| (\d) \| `(\w+)` \|[^|]*\| ?([0-9.]*) ?\|", f.read(), re.M)
+        _, out, _ = run(["--help"])
+        listed = re.findall(r"^  (\w+)(?: \((\d)\))? +([0-9.]+)? +\S.*$",
+                            out.split("coefficient sets (--set)")[1].split("\n\n")[0], re.M)
+        self.assertEqual([(code, name, alpha) for code, name, alpha in rows],
+                         [(alias or name, name, alpha) for name, alias, alpha in listed])
+
     def test_alpha_of_each_built_in_set(self):
         # The README's table of sets gives alpha = A + 100 B to six digits.
         if LIBRARY == "-":
