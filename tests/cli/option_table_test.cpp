@@ -48,6 +48,7 @@ const std::map<std::string, sample, std::less<>> samples = {
     {"--strict", {"", {}}},
 };
 
+// Options that parsing returns view the words, which must outlive them.
 parse_result parse(const std::vector<std::string>& words) {
     const std::vector<std::string_view> views(words.begin(), words.end());
     return parse_arguments(views);
@@ -170,7 +171,9 @@ TEST(OptionTable, UsageErrorsAreValues) {
 }
 
 TEST(OptionTable, ValuesAndSettingsAsRead) {
-    const parse_result result = parse({"temperature", "--r0=1000", "--set", "2", "--scale", "K", "--", "-5", "--x"});
+    // The options view the words: they must outlive them.
+    const std::vector<std::string> words{"temperature", "--r0=1000", "--set", "2", "--scale", "K", "--", "-5", "--x"};
+    const parse_result result = parse(words);
     ASSERT_TRUE(std::holds_alternative<options>(result)) << problem_of(result);
     const options& o = std::get<options>(result);
     EXPECT_EQ(command::temperature, o.what);
