@@ -41,6 +41,9 @@ public:
     // The active scale's unit.
     std::string_view temperature_unit() const;
 
+    // The core's conversion, with the settings that the options describe.
+    const vornconv::core::conversion& core_conversion() const { return conversion_; }
+
     // The settings in words, a line each, for the C table's comment.
     std::vector<std::string> settings_summary() const;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter.h"
+#include "firmware_command.h"
 #include "fit_command.h"
 #include "messages.h"
 #include "options.h"
@@ -28,6 +29,8 @@ int run(const options& o) {
         const converter c(o);
         if (o.what == command::table) {
             status = print_table(o, c, out);
+        } else if (o.what == command::firmware) {
+            status = print_firmware(o, c, out);
         } else if (!o.values.empty()) {
             status = convert_arguments(o, c, out);
         } else if (!o.columns.empty()) {

@@ -15,6 +15,19 @@ namespace {
 using vornconv::core::catalogue;
 using message = std::optional<std::string>;
 
+// The words of a list, joined by separator, the last two by last.
+template <class Words>
+std::string join(const Words& words, std::string_view separator, std::string_view last) {
+    std::string text;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (k > 0) {
+            text += k + 1 == words.size() ? last : separator;
+        }
+        text += words[k];
+    }
+    return text;
+}
+
 std::string got(std::string_view value) { return ", got " + quote(value); }
 
 message expected(std::string_view name, std::string_view what, std::string_view value) {
@@ -125,10 +138,15 @@ message read_format(options& o, std::string_view name, std::string_view value) {
             continue;
         }
         if ((f.commands & bit(o.what)) == 0) {
+            // Named for the one or two commands that print it, if so few do.
+            std::vector<std::string_view> printers;
             for (const command_row& c : command_table()) {
-                if (f.commands == bit(c.what)) {
-                    return std::string(name) + " " + std::string(value) + ": only for " + std::string(c.name);
+                if ((f.commands & bit(c.what)) != 0) {
+                    printers.push_back(c.name);
                 }
+            }
+            if (printers.size() <= 2) {
+                return std::string(name) + " " + std::string(value) + ": only for " + join(printers, ", ", " and ");
             }
             return std::string(name) + ": " + std::string(command_entry(o.what).name) + " prints " +
                    expand_words("{formats, or}", bit(o.what));
@@ -137,6 +155,35 @@ message read_format(options& o, std::string_view name, std::string_view value) {
         return std::nullopt;
     }
     return expected(name, expand_words("{formats, or}", for_all), value);
+}
+
+// A positive, finite number of degrees.
+message read_degrees(std::optional<double>& field, std::string_view name, std::string_view value) {
+    const std::optional<double> x = number(value);
+    if (!x || !std::isfinite(*x) || !(*x > 0.0)) {
+        return expected(name, "a positive number of degrees", value);
+    }
+    field = x;
+    return std::nullopt;
+}
+
+message read_unit(options& o, std::string_view name, std::string_view value) {
+    return read_degrees(o.unit, name, value);
+}
+
+message read_max_error(options& o, std::string_view name, std::string_view value) {
+    return read_degrees(o.max_error, name, value);
+}
+
+message read_type(options& o, std::string_view name, std::string_view value) {
+    if (value == "int16") {
+        o.integer_type = vornconv::core::firmware_type::int16;
+    } else if (value == "int32") {
+        o.integer_type = vornconv::core::firmware_type::int32;
+    } else {
+        return expected(name, "int16 or int32", value);
+    }
+    return std::nullopt;
 }
 
 message read_column(options& o, std::string_view name, std::string_view value) {
@@ -203,6 +250,7 @@ constexpr std::string_view sensor = "sensor";
 constexpr std::string_view raw = "raw readings (the resistance side of every conversion)";
 constexpr std::string_view columns = "columns of delimited files (standard input only)";
 constexpr std::string_view table = "table";
+constexpr std::string_view firmware = "firmware";
 constexpr std::string_view output = "output";
 
 constexpr relation needs_alpha{relation_kind::needs, {"--alpha"}, "--delta/--beta: expected --alpha as well"};
@@ -221,7 +269,7 @@ const option_row rows[] = {
      .placeholder = "{sets}",
      .group = sensor,
      .help = "coefficient set (default IEC; also {set aliases})",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = read_set,
      .relations = {{{relation_kind::excludes,
                      {"--user", "--alpha", "--delta", "--beta"},
@@ -231,7 +279,7 @@ const option_row rows[] = {
      .placeholder = "A,B,C",
      .group = sensor,
      .help = "user set coefficients (implies --set user)",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = read_user,
      .relations = {{{relation_kind::excludes,
                      {"--alpha", "--delta", "--beta"},
@@ -240,7 +288,7 @@ const option_row rows[] = {
      .placeholder = "A",
      .group = sensor,
      .help = "user set from certificate values: A(1 + D/100), -A D/1e4, -A B/1e8 (delta and beta default to 0)",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = [](options& o, std::string_view n, std::string_view v) {
          return read_number<&options::alpha>(o, n, v, "a number (mean slope per degC)");
      }},
@@ -248,7 +296,7 @@ const option_row rows[] = {
      .placeholder = "D",
      .group = sensor,
      .help = "the certificate's delta, with --alpha",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = [](options& o, std::string_view n, std::string_view v) {
          return read_number<&options::delta>(o, n, v, "a number");
      },
@@ -257,7 +305,7 @@ const option_row rows[] = {
      .placeholder = "B",
      .group = sensor,
      .help = "the certificate's beta, with --alpha",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = [](options& o, std::string_view n, std::string_view v) {
          return read_number<&options::beta>(o, n, v, "a number");
      },
@@ -266,7 +314,7 @@ const option_row rows[] = {
      .placeholder = "FILE",
      .group = sensor,
      .help = "fit R0, A, B, C to FILE's points (as fit reads them; --r0 fixes R0) and convert with them",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = read_calibration,
      .relations = {{{relation_kind::excludes,
                      {"--set", "--user", "--alpha", "--delta", "--beta"},
@@ -283,19 +331,19 @@ const option_row rows[] = {
      .help = "temperatures to accept, in the active scale (default -200:850 degC, the equation's range in IEC 60751, in every "
              "scale); a resistance must lie between those of LO and HI; none: no check, and a result with no solution "
              "prints as nan",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = read_range},
     {.name = "--rref",
      .placeholder = "OHMS",
      .group = raw,
      .help = "a ratio R/Rref to this reference resistor",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = read_rref},
     {.name = "--adc-bits",
      .placeholder = "N",
      .group = raw,
      .help = "with --rref: an ADC code, 2^N standing for Rref (1 to 32); codes print as the nearest whole code",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.raw.adc_bits, n, v, 1, 32); },
      .relations = {{{relation_kind::needs,
                      {"--rref"},
@@ -304,7 +352,7 @@ const option_row rows[] = {
      .placeholder = "OHMS",
      .group = raw,
      .help = "lead resistance in series with the sensor, subtracted before and added after conversion",
-     .commands = for_converting,
+     .commands = for_sensor,
      .read = read_lead},
     {.name = "--column",
      .placeholder = "LIST",
@@ -335,16 +383,16 @@ const option_row rows[] = {
     {.name = "--from",
      .placeholder = "T",
      .group = table,
-     .help = "the first temperature, in the active scale",
-     .commands = bit(command::table),
+     .help = "the first temperature, in the active scale (firmware: default the low end of the range)",
+     .commands = bit(command::table) | bit(command::firmware),
      .read = [](options& o, std::string_view n, std::string_view v) {
          return read_number<&options::from>(o, n, v, "a temperature");
      }},
     {.name = "--to",
      .placeholder = "T",
      .group = table,
-     .help = "the last temperature; none passes it",
-     .commands = bit(command::table),
+     .help = "the last temperature; none passes it (firmware: default the high end of the range)",
+     .commands = bit(command::table) | bit(command::firmware),
      .read = [](options& o, std::string_view n, std::string_view v) {
          return read_number<&options::to>(o, n, v, "a temperature");
      }},
@@ -356,6 +404,25 @@ const option_row rows[] = {
      .read = [](options& o, std::string_view n, std::string_view v) {
          return read_number<&options::step>(o, n, v, "a temperature step");
      }},
+    {.name = "--unit",
+     .placeholder = "U",
+     .group = firmware,
+     .help = "the unit of the temperatures in degrees of the scale (default 0.01)",
+     .commands = bit(command::firmware),
+     .read = read_unit},
+    {.name = "--type",
+     .placeholder = "int16|int32",
+     .group = firmware,
+     .help = "the C type of the table and the results (default int16)",
+     .commands = bit(command::firmware),
+     .read = read_type},
+    {.name = "--max-error",
+     .placeholder = "E",
+     .group = firmware,
+     .help = "the largest error allowed, in degrees (default: the unit); the step is the largest power of two in "
+             "codes whose proven maximum error is at most E",
+     .commands = bit(command::firmware),
+     .read = read_max_error},
     {.name = "--format",
      .placeholder = "{formats}",
      .group = output,
@@ -365,10 +432,14 @@ const option_row rows[] = {
     {.name = "--name",
      .placeholder = "NAME",
      .group = output,
-     .help = "the C table's array name (default vornconv_table)",
-     .commands = bit(command::table),
+     .help = "the name of the C table and, for firmware, the prefix of every name in its header (default "
+             "vornconv_table; for firmware vornconv)",
+     .commands = bit(command::table) | bit(command::firmware),
      .read = read_name,
-     .relations = {{{relation_kind::needs, {"--format=c"}, "--name: only for table --format c"}}}},
+     .relations = {{{relation_kind::needs,
+                     {"--format=c"},
+                     "--name: only for table --format c",
+                     [](const options& o) { return o.what == command::firmware; }}}}},
     {.name = "--digits",
      .placeholder = "N",
      .group = output,
@@ -386,15 +457,28 @@ const option_row rows[] = {
 };
 
 const format_row formats[] = {
-    {"text", output_format::text, for_all, "text (default)"},
-    {"csv", output_format::csv, for_converting, "csv: input,result, or for table temperature,result"},
-    {"c", output_format::c, bit(command::table), "c: C source"},
+    {"text", output_format::text, for_all, "text (default but for firmware; for firmware, each step's error)"},
+    {"csv", output_format::csv, for_sensor, "csv: input,result, or for table temperature,result"},
+    {"c", output_format::c, bit(command::table) | bit(command::firmware), "c: C source (firmware's default)"},
     {"json", output_format::json, bit(command::fit), "json: one object"},
 };
 
 message check_conversion(const options& o) {
     if (!o.columns.empty() && !o.values.empty()) {
         return "--column: reads standard input, got the value " + quote(o.values[0]);
+    }
+    return std::nullopt;
+}
+
+message check_firmware(const options& o) {
+    if (!o.values.empty()) {
+        return "firmware: unexpected value " + quote(o.values[0]);
+    }
+    if (o.raw.adc_bits < 8 || o.raw.adc_bits > 24) {
+        return "--adc-bits: firmware takes 8 to 24 bits, got " + std::to_string(o.raw.adc_bits);
+    }
+    if ((o.from && !std::isfinite(*o.from)) || (o.to && !std::isfinite(*o.to))) {
+        return std::string("firmware: --from and --to must be finite");
     }
     return std::nullopt;
 }
@@ -462,20 +546,18 @@ const command_row commands[] = {
                     "residual; its last line is the options --r0 R0 --user A,B,C.",
      .outcome = "Exit status: 0 fitted, 1 points that fit nothing or output failed, 2 usage\n"
                 "error."},
+    {.what = command::firmware,
+     .name = "firmware",
+     .required = {"--rref", "--adc-bits"},
+     .summary = "codes -> temperatures in C",
+     .description = "firmware prints a C header for microcontrollers: a table of temperatures in\n"
+                    "whole units at every 2^shift ADC codes from --from to --to, and a function\n"
+                    "that interpolates it in integer arithmetic. Its maximum error is proven\n"
+                    "over every code of the span and stated, with the code where it occurs.",
+     .outcome = "Settings that no table can meet print nothing and are a usage error. Exit\n"
+                "status: 0 printed, 1 output failed, 2 usage error.",
+     .check = check_firmware},
 };
-
-// The words of a list, joined by separator, the last two by last.
-template <class Words>
-std::string join(const Words& words, std::string_view separator, std::string_view last) {
-    std::string text;
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        if (k > 0) {
-            text += k + 1 == words.size() ? last : separator;
-        }
-        text += words[k];
-    }
-    return text;
-}
 
 }  // namespace
 

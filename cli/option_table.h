@@ -20,7 +20,9 @@ constexpr command_set bit(command c) { return 1u << static_cast<unsigned>(c); }
 
 inline constexpr command_set for_conversions = bit(command::resistance) | bit(command::temperature);
 inline constexpr command_set for_converting = for_conversions | bit(command::table);
-inline constexpr command_set for_all = for_converting | bit(command::fit);
+// The commands that describe a sensor and convert with it: all but fit.
+inline constexpr command_set for_sensor = for_converting | bit(command::firmware);
+inline constexpr command_set for_all = for_sensor | bit(command::fit);
 
 // Reads an option's value into the options; returns the message of why the
 // value is not one. The command is already in options::what.

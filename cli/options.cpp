@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <vector>
+
 #include "help.h"
 #include "messages.h"
 #include "option_table.h"
@@ -28,13 +30,21 @@ std::string command_names() {
     return names;
 }
 
-// Why an option is not for the command: the one command it is for, or a
-// pointer to the command's own help.
+// Why an option is not for the command: the one or two commands it is for,
+// or a pointer to the command's own help.
 std::string not_for(const option_row& row, const command_row& c) {
+    std::vector<std::string_view> takers;
     for (const command_row& other : command_table()) {
-        if (row.commands == bit(other.what)) {
-            return std::string(row.name) + ": only for " + std::string(other.name);
+        if ((row.commands & bit(other.what)) != 0) {
+            takers.push_back(other.name);
         }
+    }
+    if (takers.size() == 1) {
+        return std::string(row.name) + ": only for " + std::string(takers[0]);
+    }
+    if (takers.size() == 2) {
+        return std::string(row.name) + ": not for " + std::string(c.name) + " (only for " + std::string(takers[0]) +
+               " and " + std::string(takers[1]) + ")";
     }
     return std::string(row.name) + ": not for " + std::string(c.name) + " (see vornconv " + std::string(c.name) +
            " --help)";

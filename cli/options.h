@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/firmware_table.h"
 #include "core/scales.h"
 
 namespace vornconv_cli {
 
-enum class command { resistance, temperature, table, fit };
+enum class command { resistance, temperature, table, fit, firmware };
 
 enum class output_format { text, csv, c, json };
 
@@ -57,7 +58,13 @@ struct options {
     bool header = false;  // --header: the first line of data is a header
 
     std::optional<double> from, to, step;
-    std::string name = "vornconv_table";
+    std::string name;  // --name, or empty for the command's default
+
+    // firmware: the unit of its temperatures, the C type of its table, and
+    // the largest error it may have, in degrees of the scale.
+    std::optional<double> unit;
+    vornconv::core::firmware_type integer_type = vornconv::core::firmware_type::int16;
+    std::optional<double> max_error;
 
     std::vector<std::string_view> values;  // from the command line
     std::vector<given_option> given;       // the options given, in order

@@ -26,7 +26,7 @@ std::string c_double(double x) {
 }
 
 void print_c(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
-    const std::string& name = o.name;
+    const std::string name = o.name.empty() ? "vornconv_table" : o.name;
     const bool codes = o.raw.codes();
     const char* type = !codes ? "double" : o.raw.adc_bits <= 16 ? "uint16_t" : "uint32_t";
     out.put("/* vornconv table: " + std::to_string(g.count()) + " values from " + number_text(g.at(0)) +

@@ -41,13 +41,10 @@ outcome conversion::resistance_side(double t) const {
     return checked(x);
 }
 
-outcome conversion::temperature_side(double x) const {
+double conversion::sensor_resistance(double x) const {
     const raw_reading& raw = settings_.raw;
     double r = x;
     if (raw.codes()) {
-        if (!(x >= 0.0 && x <= highest_code_ && x == std::trunc(x))) {
-            return {x, problem::not_a_code};
-        }
         r = x / full_scale_;  // exact: a power of two
     }
     if (raw.ratios()) {
@@ -56,6 +53,14 @@ outcome conversion::temperature_side(double x) const {
     if (raw.lead) {
         r = r - *raw.lead;
     }
+    return r;
+}
+
+outcome conversion::temperature_side(double x) const {
+    if (settings_.raw.codes() && !(x >= 0.0 && x <= highest_code_ && x == std::trunc(x))) {
+        return {x, problem::not_a_code};
+    }
+    const double r = sensor_resistance(x);
     if (settings_.range && !settings_.range->accepts_resistance(r)) {
         return {x, problem::out_of_range};
     }

@@ -58,6 +58,11 @@ public:
     // The resistance side -> temperature in the sensor's scale.
     outcome temperature_side(double x) const;
 
+    // The sensor's resistance in ohms for a value of the resistance side,
+    // by the steps of temperature_side, unchecked: code / 2^N, times Rref,
+    // less the leads.
+    double sensor_resistance(double x) const;
+
     // Whether the range rule lets a temperature of the sensor's scale in.
     bool temperature_accepted(double t) const;
 

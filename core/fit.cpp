@@ -107,15 +107,6 @@ bool solve_least_squares(linear_system& s, double* x) {
 // The C column: (t - 100) t^3 below 0 degC, nothing from 0 degC up.
 double c_term(double t) { return t < 0.0 ? (t - 100.0) * t * t * t : 0.0; }
 
-// The slope of the fitted equation, in ohms per degC.
-double fitted_slope(const fitted_coefficients& f, double t) {
-    double per_r0 = f.a + 2.0 * f.b * t;
-    if (t < 0.0) {
-        per_r0 = per_r0 + f.c * (4.0 * t * t * t - 300.0 * t * t);
-    }
-    return f.r0 * per_r0;
-}
-
 std::string count_of(std::size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
@@ -196,7 +187,7 @@ std::variant<fitted_coefficients, std::string> fit_calibration(const std::vector
                   std::isfinite(f.alpha) && std::isfinite(f.delta) && std::isfinite(f.beta);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const double residual = points[i].r - cvd_resistance(celsius[i], {f.a, f.b, f.c}, f.r0);
-        const double degrees = difference_from_celsius(residual / fitted_slope(f, celsius[i]), scale);
+        const double degrees = difference_from_celsius(residual / resistance_slope(celsius[i], {f.a, f.b, f.c}, f.r0), scale);
         f.residual_ohms.push_back(residual);
         f.residual_degrees.push_back(degrees);
         if (std::fabs(residual) > std::fabs(f.max_residual_ohms)) {

@@ -3,6 +3,9 @@
 // steps, with nothing held between calls.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "catalogue.h"
 #include "conversions.h"
 #include "scales.h"
@@ -23,6 +26,37 @@ inline double resistance(const sensor& s, double t) { return cvd_resistance(to_c
 // vorn_get_temperature gives with the same settings.
 inline double temperature(const sensor& s, double r) {
     return from_celsius(solve_celsius(r, s.set, s.r0).celsius, s.scale);
+}
+
+// dR/dt of the full equation in ohms per degC at t in degC: R0 (A + 2 B t),
+// and below 0 degC also R0 C (4 t^3 - 300 t^2).
+constexpr double resistance_slope(double t, const coefficient_set& set, double r0) {
+    double per_r0 = set.a + 2.0 * set.b * t;
+    if (t < 0.0) {
+        per_r0 = per_r0 + set.c * (4.0 * t * t * t - 300.0 * t * t);
+    }
+    return r0 * per_r0;
+}
+
+// The temperature in degC at resistance r as closely as double precision
+// tells it: the library's answer, then Newton's method with the true slope
+// until the residual is below fine_tolerance. This is not the library's
+// inverse, whose refinement stops at 0.001 ohm: it is the reference against
+// which tables are proven. NaN where the library has no answer, or where
+// fine_pass_limit passes do not meet the tolerance.
+inline constexpr double fine_tolerance = 1e-9;  // ohms
+inline constexpr int fine_pass_limit = 100;
+
+inline double fine_celsius(double r, const coefficient_set& set, double r0) {
+    double t = solve_celsius(r, set, r0).celsius;
+    for (int pass = 0; pass < fine_pass_limit && !std::isnan(t); ++pass) {
+        const double residual = cvd_resistance(t, set, r0) - r;
+        if (std::fabs(residual) < fine_tolerance) {
+            return t;
+        }
+        t = t - residual / resistance_slope(t, set, r0);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 // A calibration certificate's alpha (the mean slope from 0 to 100 degC, per

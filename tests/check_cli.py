@@ -517,7 +517,7 @@ class Messages(unittest.TestCase):
 class UsageErrors(unittest.TestCase):
     # (arguments, what the one-line message must contain)
     CASES = [
-        ([], "expected a command: resistance, temperature, table or fit"),
+        ([], "expected a command: resistance, temperature, table, fit or firmware"),
         (["convert"], "unknown command 'convert'"),
         (["resistance", "--bogus", "1"], "unknown option '--bogus'"),
         (["resistance", "--r0"], "--r0: missing value"),
@@ -566,6 +566,15 @@ class UsageErrors(unittest.TestCase):
         (["table", "--from", "0", "--to", "850", "--step", "1", "--user", "nan,0,0", "--format", "c",
           "--range", "none"], "has no C literal"),
         (["table", "--from", "0", "--to", "1", "--step", "1", "5"], "unexpected value '5'"),
+        (["firmware", "--rref", "430", "--adc-bits", "15"],
+         "--unit 0.01: 849.9785704742621 degC is beyond int16 in units of it; the finest unit that fits is 0.026 "
+         "(or --type int32)"),
+        (["firmware", "--rref", "430", "--adc-bits", "15", "--type", "int32", "--max-error", "0.001"],
+         "no step meets --max-error 0.001 degC; the best is 0.004999894536155125 at a step of 1 code"),
+        (["firmware", "--rref", "300", "--adc-bits", "12", "--type", "int32"], "needs a code beyond 0 to 4095"),
+        (["firmware", "--rref", "430", "--adc-bits", "15", "--from", "100", "--to", "0"], "must lie below --to"),
+        (["firmware", "--rref", "430", "--adc-bits", "15", "--from", "-300", "--to", "0"], "out of range: '-300'"),
+        (["firmware", "--rref", "430", "--adc-bits", "15", "--range", "none"], "--range none needs --from and --to"),
     ]
 
     def test_cases(self):
@@ -596,6 +605,12 @@ class ReadmeExamples(unittest.TestCase):
                 status, out, err = run(command.split()[1:])
                 self.assertEqual((0, ""), (status, err))
                 self.assertEqual(expected.split(", "), out.split())
+
+    def test_firmware_header(self):
+        command = self.snippet["firmware command"].split(">")[0].split()
+        status, out, err = run(command[1:])
+        self.assertEqual((0, ""), (status, err))
+        self.assertTrue(out.startswith(self.snippet["firmware header"]), out[:800])
 
     def test_c_table(self):
         status, out, _ = run("table --from 0 --to 100 --step 25 --rref 430 --adc-bits 15 --lead 0.4 "

@@ -3,6 +3,7 @@
 // exactly their helps; usage errors come back as values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ const std::map<std::string, sample, std::less<>> samples = {
     {"--format", {"text", {}}},
     {"--name", {"t", {"--format", "c"}}},
     {"--digits", {"3", {}}},
+    {"--unit", {"0.1", {}}},
+    {"--type", {"int32", {}}},
+    {"--max-error", {"0.05", {}}},
     {"--strict", {"", {}}},
 };
 
@@ -83,14 +87,11 @@ TEST(OptionTable, EachOptionIsAcceptedByExactlyTheCommandsOfItsRow) {
                 words.push_back(found->second.value);
             }
             words.insert(words.end(), found->second.companions.begin(), found->second.companions.end());
-            if (c.what == command::table && row.name != "--from" && row.name != "--to" && row.name != "--step") {
-                words.insert(words.end(), {"--from", "0", "--to", "1", "--step", "1"});
-            }
-            if (c.what == command::table && (row.name == "--from" || row.name == "--to" || row.name == "--step")) {
-                for (const std::string_view other : {"--from", "--to", "--step"}) {
-                    if (other != row.name) {
-                        words.insert(words.end(), {std::string(other), samples.find(other)->second.value});
-                    }
+            // What the command cannot run without, where the row is not it.
+            for (const std::string_view required : c.required) {
+                const bool given = std::find(words.begin(), words.end(), required) != words.end();
+                if (!required.empty() && !given) {
+                    words.insert(words.end(), {std::string(required), samples.find(required)->second.value});
                 }
             }
             const parse_result result = parse(words);
@@ -147,8 +148,8 @@ TEST(OptionTable, UsageErrorsAreValues) {
         std::vector<std::string> words;
         std::string message;
     } cases[] = {
-        {{}, "expected a command: resistance, temperature, table or fit (see vornconv --help)"},
-        {{"convert"}, "unknown command 'convert': expected resistance, temperature, table or fit"},
+        {{}, "expected a command: resistance, temperature, table, fit or firmware (see vornconv --help)"},
+        {{"convert"}, "unknown command 'convert': expected resistance, temperature, table, fit or firmware"},
         {{"resistance", "--bogus"}, "unknown option '--bogus' (see vornconv resistance --help)"},
         {{"resistance", "--r0"}, "--r0: missing value"},
         {{"resistance", "--strict=yes"}, "--strict takes no value"},
@@ -157,7 +158,12 @@ TEST(OptionTable, UsageErrorsAreValues) {
         {{"resistance", "--format", "json"}, "--format json: only for fit"},
         {{"fit", "--format", "csv"}, "--format: fit prints text or json"},
         {{"fit", "--set", "US"}, "--set: not for fit (see vornconv fit --help)"},
-        {{"resistance", "--from", "0"}, "--from: only for table"},
+        {{"resistance", "--from", "0"}, "--from: not for resistance (only for table and firmware)"},
+        {{"resistance", "--format", "c"}, "--format c: only for table and firmware"},
+        {{"table", "--unit", "0.1"}, "--unit: only for firmware"},
+        {{"firmware", "--rref", "430"}, "firmware: expected --adc-bits"},
+        {{"firmware", "--rref", "430", "--adc-bits", "25"}, "--adc-bits: firmware takes 8 to 24 bits, got 25"},
+        {{"firmware", "--rref", "430", "--adc-bits", "12", "--type", "int8"}, "--type: expected int16 or int32, got 'int8'"},
         {{"resistance", "--delta", "1"}, "--delta/--beta: expected --alpha as well"},
         {{"resistance", "--set", "US", "--user", "1,2,3"}, "--set: user coefficients need --set user"},
         {{"table", "--from", "0", "--to", "1", "--step", "1", "--name", "t"}, "--name: only for table --format c"},

@@ -1,0 +1,215 @@
+#include "firmware_command.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "numbers.h"
+
+namespace vornconv_cli {
+
+namespace {
+
+namespace core = vornconv::core;
+
+struct firmware_plan {
+    std::string name;
+    double unit;
+    double max_error;
+    core::firmware_type type;
+    double from, to;  // in the scale
+    core::code_span span;
+};
+
+std::string degrees(const converter& c) { return std::string(c.temperature_unit()); }
+
+// The temperature's code, or a usage error that names the temperature.
+std::uint32_t code_of(const converter& c, double t) {
+    if (!c.temperature_accepted(t)) {
+        usage_error("firmware: " + c.describe({t, problem::out_of_range}, number_text(t)));
+    }
+    const outcome code = c.resistance_side(t);
+    if (code.trouble != problem::none) {
+        usage_error("firmware: at " + number_text(t) + " " + degrees(c) + ": " + c.describe(code, number_text(t)));
+    }
+    return static_cast<std::uint32_t>(code.value);
+}
+
+firmware_plan plan_of(const options& o, const converter& c) {
+    firmware_plan plan;
+    plan.name = o.name.empty() ? "vornconv" : o.name;
+    plan.unit = o.unit.value_or(0.01);
+    plan.max_error = o.max_error.value_or(plan.unit);
+    plan.type = o.integer_type;
+    const std::optional<core::measurement_range>& range = c.core_conversion().settings().range;
+    if ((!o.from || !o.to) && !range) {
+        usage_error("firmware: --range none needs --from and --to");
+    }
+    plan.from = o.from ? *o.from : core::from_celsius(range->lo_celsius, o.scale);
+    plan.to = o.to ? *o.to : core::from_celsius(range->hi_celsius, o.scale);
+    if (!(plan.from < plan.to)) {
+        usage_error("firmware: --from " + number_text(plan.from) + " must lie below --to " + number_text(plan.to));
+    }
+    plan.span = {code_of(c, plan.from), code_of(c, plan.to)};
+    if (!(plan.span.first < plan.span.last)) {
+        usage_error("firmware: the codes of --from and --to, " + std::to_string(plan.span.first) + " and " +
+                    std::to_string(plan.span.last) + ", do not rise");
+    }
+    return plan;
+}
+
+// The unit with two significant digits, rounded up, that fits t into the
+// type's values.
+std::string finest_unit(double t, core::firmware_type type) {
+    const double exact = std::fabs(t) / core::limits_of(type).highest();
+    const double scale = std::pow(10.0, std::floor(std::log10(exact)) - 1.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g", std::ceil(exact / scale) * scale);
+    return text;
+}
+
+const char* type_name(core::firmware_type type) { return type == core::firmware_type::int16 ? "int16" : "int32"; }
+
+std::size_t entry_bytes(core::firmware_type type) { return type == core::firmware_type::int16 ? 2 : 4; }
+
+struct step_result {
+    int shift;
+    std::optional<core::firmware_table> table;  // nullopt: its entries do not fit the type
+};
+
+std::vector<step_result> every_step(const firmware_plan& plan, const converter& c) {
+    const std::vector<double> truth = core::true_temperatures(c.core_conversion(), plan.span);
+    const core::type_limits limits = core::limits_of(plan.type);
+    for (const double t : {truth.front(), truth.back()}) {
+        if (!(std::fabs(std::nearbyint(t / plan.unit)) <= limits.highest())) {
+            usage_error("firmware: --unit " + number_text(plan.unit) + ": " + number_text(t) + " " + degrees(c) +
+                        " is beyond " + type_name(plan.type) + " in units of it; the finest unit that fits is " +
+                        finest_unit(t, plan.type) + (plan.type == core::firmware_type::int16 ? " (or --type int32)" : ""));
+        }
+    }
+    std::vector<step_result> steps;
+    for (int shift = 0; shift <= core::largest_shift(plan.span); ++shift) {
+        auto made = core::make_firmware_table(c.core_conversion(), plan.span, truth, plan.unit, plan.type, shift);
+        if (auto* table = std::get_if<core::firmware_table>(&made)) {
+            steps.push_back({shift, std::move(*table)});
+        } else if (std::get<std::string>(made).ends_with("beyond the type")) {
+            steps.push_back({shift, std::nullopt});  // its last entry lies beyond the span and the type
+        } else {
+            usage_error("firmware: " + std::get<std::string>(made));
+        }
+    }
+    return steps;
+}
+
+void print_header(const options& o, const converter& c, const firmware_plan& plan, const core::firmware_table& t,
+                  output& out) {
+    const std::string& n = plan.name;
+    const std::string type = std::string(type_name(plan.type)) + "_t";
+    const std::string step = std::to_string(std::uint64_t{1} << t.shift);
+    out.put("/* vornconv firmware: ADC code -> temperature in units of " + number_text(plan.unit) + " " +
+            degrees(c) + "\n");
+    for (const std::string& line : c.settings_summary()) {
+        out.put(" * " + line + "\n");
+    }
+    out.put(" * span: codes " + std::to_string(plan.span.first) + " to " + std::to_string(plan.span.last) + ", " +
+            number_text(plan.from) + " to " + number_text(plan.to) + " " + degrees(c) + "\n");
+    out.put(" * table: " + std::to_string(t.entries.size()) + " entries of " + type + ", " +
+            std::to_string(t.entries.size() * entry_bytes(plan.type)) + " bytes, one every " + step +
+            (t.shift == 0 ? " code" : " codes") + "\n");
+    out.put(" * maximum error: " + number_text(t.max_error) + " " + degrees(c) + " at code " +
+            std::to_string(t.max_error_code) + " (--max-error " + number_text(plan.max_error) + "),\n");
+    out.put(" * proven over every code of the span against the equation solved to a\n");
+    out.put(" * residual below 1e-9 ohm\n");
+    out.put(" * " + n + "_temperature(code): the temperature in units, by linear interpolation\n");
+    out.put(" * in integers, rounded to nearest with ties upward; " + n + "_BELOW and " + n +
+            "_ABOVE\n * for codes outside the span.\n */\n");
+    out.put("#ifndef " + n + "_H\n#define " + n + "_H\n\n#include <stdint.h>\n\n");
+    out.put("typedef " + type + " " + n + "_t;\n\n");
+    out.put("#define " + n + "_FIRST " + std::to_string(plan.span.first) + "u\n");
+    out.put("#define " + n + "_LAST " + std::to_string(plan.span.last) + "u\n");
+    out.put("#define " + n + "_SHIFT " + std::to_string(t.shift) + "\n");
+    out.put("#define " + n + "_COUNT " + std::to_string(t.entries.size()) + "\n");
+    const char* limit = plan.type == core::firmware_type::int16 ? "INT16" : "INT32";
+    out.put("#define " + n + "_BELOW " + limit + "_MIN\n");
+    out.put("#define " + n + "_ABOVE " + limit + "_MAX\n\n");
+    out.put("static const " + n + "_t " + n + "_table[" + n + "_COUNT] = {");
+    for (std::size_t k = 0; k < t.entries.size(); ++k) {
+        out.put(k % 8 == 0 ? "\n    " : " ");
+        // The lowest int32 has no literal of its own; no entry is that low.
+        out.put(std::to_string(t.entries[k]));
+        out.put(",");
+    }
+    out.put("\n};\n\n");
+    out.put("static inline " + n + "_t " + n + "_temperature(uint32_t code) {\n");
+    out.put("    if (code < " + n + "_FIRST) {\n        return " + n + "_BELOW;\n    }\n");
+    out.put("    if (code > " + n + "_LAST) {\n        return " + n + "_ABOVE;\n    }\n");
+    if (t.shift == 0) {
+        out.put("    return " + n + "_table[code - " + n + "_FIRST];\n}\n");
+    } else {
+        out.put("    {\n");
+        out.put("        const uint32_t offset = code - " + n + "_FIRST;\n");
+        out.put("        const int32_t t0 = " + n + "_table[offset >> " + n + "_SHIFT];\n");
+        out.put("        const int32_t t1 = " + n + "_table[(offset >> " + n + "_SHIFT) + 1u];\n");
+        out.put("        const uint32_t frac = offset & ((UINT32_C(1) << " + n + "_SHIFT) - 1u);\n");
+        out.put("        /* The table rises: t1 - t0 >= 0, taken modulo 2^32 without overflow. */\n");
+        out.put("        const uint64_t rise = (uint64_t)((uint32_t)t1 - (uint32_t)t0) * frac;\n");
+        out.put("        const uint64_t half = UINT64_C(1) << (" + n + "_SHIFT - 1);\n");
+        out.put("        return (" + n + "_t)((int64_t)t0 + (int64_t)((rise + half) >> " + n + "_SHIFT));\n");
+        out.put("    }\n}\n");
+    }
+    out.put("\n#endif /* " + n + "_H */\n");
+    (void)o;
+}
+
+void print_summary(const firmware_plan& plan, const converter& c, const std::vector<step_result>& steps, bool csv,
+                   output& out) {
+    out.put(csv ? "shift,step,entries,bytes,max_error,max_error_code\n"
+                : "step\tentries\tbytes\tmax error (" + degrees(c) + ")\tat code\n");
+    const char separator = csv ? ',' : '\t';
+    for (const step_result& s : steps) {
+        if (csv) {
+            out.put(std::to_string(s.shift) + ",");
+        }
+        out.put((csv ? "" : "2^" + std::to_string(s.shift) + " = ") + std::to_string(std::uint64_t{1} << s.shift));
+        out.put(separator);
+        if (!s.table) {
+            out.put(csv ? ",,,\n" : "beyond the type\n");
+            continue;
+        }
+        out.put(std::to_string(s.table->entries.size()) + separator +
+                std::to_string(s.table->entries.size() * entry_bytes(plan.type)) + separator +
+                number_text(s.table->max_error) + separator + std::to_string(s.table->max_error_code) + "\n");
+    }
+}
+
+}  // namespace
+
+int print_firmware(const options& o, const converter& c, output& out) {
+    const firmware_plan plan = plan_of(o, c);
+    const std::vector<step_result> steps = every_step(plan, c);
+    if (o.has("--format") && o.format != output_format::c) {
+        print_summary(plan, c, steps, o.format == output_format::csv, out);
+        return 0;
+    }
+    const core::firmware_table* chosen = nullptr;
+    const core::firmware_table* best = nullptr;
+    for (const step_result& s : steps) {
+        if (s.table && s.table->max_error <= plan.max_error) {
+            chosen = &*s.table;
+        }
+        if (s.table && (best == nullptr || s.table->max_error < best->max_error)) {
+            best = &*s.table;
+        }
+    }
+    if (chosen == nullptr) {
+        usage_error("firmware: no step meets --max-error " + number_text(plan.max_error) + " " + degrees(c) +
+                    "; the best is " + number_text(best->max_error) + " at a step of " +
+                    std::to_string(std::uint64_t{1} << best->shift) + (best->shift == 0 ? " code" : " codes"));
+    }
+    print_header(o, c, plan, *chosen, out);
+    return 0;
+}
+
+}  // namespace vornconv_cli

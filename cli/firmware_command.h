@@ -1,0 +1,16 @@
+// `vornconv firmware`: a C header that turns ADC codes into temperatures in
+// whole units, with the proven maximum error of its table; or, as text or
+// CSV, the error of every step to choose from.
+#pragma once
+
+#include "converter.h"
+#include "options.h"
+#include "output.h"
+
+namespace vornconv_cli {
+
+// Prints the header or the summary, or ends the run with a usage error
+// before any output. Returns the exit status.
+int print_firmware(const options& o, const converter& c, output& out);
+
+}  // namespace vornconv_cli

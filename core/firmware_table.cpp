@@ -1,0 +1,83 @@
+#include "firmware_table.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace vornconv::core {
+
+namespace {
+
+// The true temperature of one code, in the sensor's scale.
+double true_temperature(const conversion& c, double code) {
+    const sensor& probe = c.settings().probe;
+    return from_celsius(fine_celsius(c.sensor_resistance(code), probe.set, probe.r0), probe.scale);
+}
+
+std::string number(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", x);
+    return text;
+}
+
+}  // namespace
+
+type_limits limits_of(firmware_type type) {
+    return type == firmware_type::int16
+               ? type_limits{std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()}
+               : type_limits{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+}
+
+std::vector<double> true_temperatures(const conversion& c, code_span span) {
+    std::vector<double> truth(static_cast<std::size_t>(span.last - span.first) + 1);
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        truth[i] = true_temperature(c, static_cast<double>(span.first + i));
+    }
+    return truth;
+}
+
+std::size_t entry_count(code_span span, int shift) {
+    const std::uint32_t length = span.last - span.first;
+    return shift == 0 ? static_cast<std::size_t>(length) + 1 : static_cast<std::size_t>(length >> shift) + 2;
+}
+
+int largest_shift(code_span span) { return std::min(24, static_cast<int>(std::bit_width(span.last - span.first))); }
+
+std::variant<firmware_table, std::string> make_firmware_table(const conversion& c, code_span span,
+                                                              const std::vector<double>& truth, double unit,
+                                                              firmware_type type, int shift) {
+    const type_limits limits = limits_of(type);
+    firmware_table table{shift, std::vector<std::int32_t>(entry_count(span, shift)), 0.0, span.first};
+    for (std::size_t k = 0; k < table.entries.size(); ++k) {
+        const std::uint64_t code = span.first + (static_cast<std::uint64_t>(k) << shift);
+        const double t = code <= span.last ? truth[code - span.first] : true_temperature(c, static_cast<double>(code));
+        const double units = std::nearbyint(t / unit);
+        if (!(units >= limits.lowest() && units <= limits.highest())) {
+            return std::isnan(t) ? "no temperature for code " + std::to_string(code)
+                                 : "code " + std::to_string(code) + " gives " + number(t) + ", " + number(units) +
+                                       " units, beyond the type";
+        }
+        table.entries[k] = static_cast<std::int32_t>(units);
+        if (k > 0 && table.entries[k] < table.entries[k - 1]) {
+            return "the temperatures do not rise with the codes at code " + std::to_string(code);
+        }
+    }
+    for (std::uint32_t code = span.first;; ++code) {
+        if (std::isnan(truth[code - span.first])) {
+            return "no temperature for code " + std::to_string(code);
+        }
+        const double result = static_cast<double>(interpolate(table.entries.data(), shift, span.first, code));
+        const double error = std::fabs(result * unit - truth[code - span.first]);
+        if (error > table.max_error) {
+            table.max_error = error;
+            table.max_error_code = code;
+        }
+        if (code == span.last) {
+            break;
+        }
+    }
+    return table;
+}
+
+}  // namespace vornconv::core

@@ -1,0 +1,79 @@
+// Tables for firmware: ADC code -> temperature in whole units, by linear
+// interpolation in integers between entries 2^shift codes apart, with the
+// maximum error of each table proven over every code of its span.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "conversion.h"
+
+namespace vornconv::core {
+
+enum class firmware_type { int16, int32 };
+
+// The values a table of the type may hold; the type's two extremes are
+// kept for codes below and above the span.
+struct type_limits {
+    std::int32_t below;  // the type's lowest value
+    std::int32_t above;  // its highest
+    constexpr std::int32_t lowest() const { return below + 1; }
+    constexpr std::int32_t highest() const { return above - 1; }
+};
+
+type_limits limits_of(firmware_type type);
+
+// The codes from first to last, both included.
+struct code_span {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+// The true temperature of every code of the span, in the sensor's scale:
+// fine_celsius of the code's resistance (code / 2^N * Rref - lead, the
+// conversion's own steps), then from_celsius. Index: code - first.
+std::vector<double> true_temperatures(const conversion& c, code_span span);
+
+struct firmware_table {
+    int shift;                          // entries 2^shift codes apart
+    std::vector<std::int32_t> entries;  // in units, at codes first + k 2^shift
+    double max_error;                   // degrees of the scale
+    std::uint32_t max_error_code;       // the first code where it occurs
+};
+
+// The entries that a table needs: every code of the span has an entry at or
+// before it and, with interpolation, one after it.
+std::size_t entry_count(code_span span, int shift);
+
+// The result in units for a code of the span: exactly the integer steps of
+// the emitted C function. The entries rise: entries[k + 1] >= entries[k].
+inline std::int32_t interpolate(const std::int32_t* entries, int shift, std::uint32_t first, std::uint32_t code) {
+    const std::uint32_t offset = code - first;
+    if (shift == 0) {
+        return entries[offset];
+    }
+    const std::int32_t t0 = entries[offset >> shift];
+    const std::int32_t t1 = entries[(offset >> shift) + 1u];
+    const std::uint32_t frac = offset & ((std::uint32_t{1} << shift) - 1u);
+    const std::uint32_t difference = static_cast<std::uint32_t>(t1) - static_cast<std::uint32_t>(t0);
+    const std::uint64_t rise = static_cast<std::uint64_t>(difference) * frac;
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(t0) + static_cast<std::int64_t>((rise + half) >> shift));
+}
+
+// The table of a step: its entries, the true temperatures at their codes in
+// units rounded to nearest, and its maximum error over every code of the
+// span, against `truth` (true_temperatures of the span). The message of
+// why not where an entry has no temperature, lies beyond the type, or the
+// entries do not rise.
+std::variant<firmware_table, std::string> make_firmware_table(const conversion& c, code_span span,
+                                                              const std::vector<double>& truth, double unit,
+                                                              firmware_type type, int shift);
+
+// The largest shift worth a table: 2^shift beyond the span's length, and at
+// most 24.
+int largest_shift(code_span span);
+
+}  // namespace vornconv::core
