@@ -586,6 +586,19 @@ class UsageErrors(unittest.TestCase):
                 self.assertEqual(1, err.count("\n"), err)
 
 
+class Firmware(unittest.TestCase):
+    def test_default_span_is_the_range_in_every_scale(self):
+        # The range's ends in degF and K come back from Celsius a unit in the
+        # last place beyond it, or not; either way the default span is the
+        # codes of -200 and 850 degC.
+        for scale in ("C", "F", "K"):
+            with self.subTest(scale=scale):
+                status, out, err = run(["firmware", "--scale", scale, "--rref", "430", "--adc-bits", "15",
+                                        "--type", "int32"])
+                self.assertEqual((0, ""), (status, err))
+                self.assertIn(" * span: codes 1411 to 29756, ", out)
+
+
 class ReadmeExamples(unittest.TestCase):
     """The converter's examples in the README print what the README shows."""
 
