@@ -23,15 +23,12 @@ namespace detail {
 
 inline constexpr double refused = std::numeric_limits<double>::quiet_NaN();
 
-// One loop per scale, so that the scale is no test inside the loop.
+// One loop per scale, so that the scale is no test inside the loop. The
+// settings come by value, which no store to out can change: the loops keep
+// them in registers.
 template <scale_code scale>
-void resistances(const double* in, double* out, std::ptrdiff_t n, const coefficient_set& set, double r0,
-                 const measurement_range* range) {
-    // Copies, which no store to out can change: the loop keeps them in
-    // registers.
-    const coefficient_set abc = set;
-    const bool checked = range != nullptr;
-    const measurement_range rule = checked ? *range : measurement_range{};
+void resistances(const double* in, double* out, std::ptrdiff_t n, coefficient_set abc, double r0, bool checked,
+                 measurement_range rule) {
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         const double t = to_celsius(in[i], scale);
         const double r = cvd_resistance(t, abc, r0);
@@ -43,11 +40,8 @@ void resistances(const double* in, double* out, std::ptrdiff_t n, const coeffici
 // branch, so that the loop runs on vectors; then the refinement of those
 // below 0 degC, and the scale.
 template <scale_code scale>
-void temperatures(const double* in, double* out, std::ptrdiff_t n, const coefficient_set& set, double r0,
-                  const measurement_range* range) {
-    const coefficient_set abc = set;
-    const bool checked = range != nullptr;
-    const measurement_range rule = checked ? *range : measurement_range{};
+void temperatures(const double* in, double* out, std::ptrdiff_t n, coefficient_set abc, double r0, bool checked,
+                  measurement_range rule) {
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         const double r = in[i];
         const double t = starting_estimate(r, abc, r0);
@@ -81,16 +75,20 @@ void with_scale(scale_code scale, Loop loop) {
 // a temperature outside it gives NaN.
 inline void resistances(const double* in, double* out, std::ptrdiff_t n, const sensor& s,
                         const std::optional<measurement_range>& range) {
-    const measurement_range* rule = range ? &*range : nullptr;
-    detail::with_scale(s.scale, [&](auto scale) { detail::resistances<scale()>(in, out, n, s.set, s.r0, rule); });
+    const measurement_range rule = range.value_or(measurement_range{});
+    detail::with_scale(s.scale, [&](auto scale) {
+        detail::resistances<scale()>(in, out, n, s.set, s.r0, range.has_value(), rule);
+    });
 }
 
 // Temperatures in the sensor's scale of n resistances in ohms. With a range,
 // a resistance outside the resistances of its ends gives NaN.
 inline void temperatures(const double* in, double* out, std::ptrdiff_t n, const sensor& s,
                          const std::optional<measurement_range>& range) {
-    const measurement_range* rule = range ? &*range : nullptr;
-    detail::with_scale(s.scale, [&](auto scale) { detail::temperatures<scale()>(in, out, n, s.set, s.r0, rule); });
+    const measurement_range rule = range.value_or(measurement_range{});
+    detail::with_scale(s.scale, [&](auto scale) {
+        detail::temperatures<scale()>(in, out, n, s.set, s.r0, range.has_value(), rule);
+    });
 }
 
 }  // namespace vornconv::core
