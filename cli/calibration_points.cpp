@@ -1,6 +1,7 @@
 #include "calibration_points.h"
 
 #include <cmath>
+#include <optional>
 
 #include "line_reader.h"
 #include "messages.h"
@@ -36,36 +37,54 @@ std::vector<std::string_view> point_fields(std::string_view text) {
 
 bool is_number(std::string_view field) { return parse_number(field).status == number_status::ok; }
 
-// A point, or the message of why the text is none.
-std::variant<calibration_point, std::string> parse_point(std::string_view text, const std::string& where) {
+// A point, or the message of why the text is none. The first point decides
+// whether the points carry uncertainties; the others must be like it.
+std::variant<calibration_point, std::string> parse_point(std::string_view text, const std::string& where,
+                                                         std::optional<bool>& with_uncertainties) {
     const std::vector<std::string_view> fields = point_fields(text);
-    if (fields.size() == 2) {
-        const parsed_number t = parse_number(fields[0]);
-        const parsed_number r = parse_number(fields[1]);
-        if (t.status == number_status::ok && r.status == number_status::ok && std::isfinite(t.value) &&
-            std::isfinite(r.value)) {
-            return calibration_point{t.value, r.value};
-        }
+    double values[4] = {0.0, 0.0, 0.0, 0.0};
+    bool numbers = fields.size() == 2 || fields.size() == 4;
+    for (std::size_t k = 0; numbers && k < fields.size(); ++k) {
+        const parsed_number x = parse_number(fields[k]);
+        numbers = x.status == number_status::ok && std::isfinite(x.value);
+        values[k] = x.value;
     }
-    return where + ": expected a point T,R (a temperature and a resistance, finite numbers), got " + quote(text);
+    if (!numbers) {
+        return where + ": expected a point T,R or T,R,u_T,u_R (a temperature, a resistance, and their standard "
+                       "uncertainties; finite numbers), got " + quote(text);
+    }
+    const bool has_uncertainties = fields.size() == 4;
+    if (with_uncertainties && *with_uncertainties != has_uncertainties) {
+        return where + ": " + (has_uncertainties ? "uncertainties, where the points before gave none: "
+                                                 : "no uncertainties, where the points before gave them: ") +
+               "all points give u_T and u_R, or none does; got " + quote(text);
+    }
+    with_uncertainties = has_uncertainties;
+    if (has_uncertainties && !(values[2] >= 0.0 && values[3] >= 0.0 && (values[2] > 0.0 || values[3] > 0.0))) {
+        return where + ": the uncertainties u_T and u_R must not be negative, nor both 0; got " + quote(text);
+    }
+    return calibration_point{values[0], values[1], values[2], values[3]};
 }
 
 }  // namespace
 
 points_or_error points_from_arguments(const std::vector<std::string_view>& arguments) {
-    std::vector<calibration_point> points;
+    calibration_points points;
+    std::optional<bool> with_uncertainties;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        auto point = parse_point(arguments[i], "argument " + std::to_string(i + 1));
+        auto point = parse_point(arguments[i], "argument " + std::to_string(i + 1), with_uncertainties);
         if (auto* message = std::get_if<std::string>(&point)) {
             return *message;
         }
-        points.push_back(std::get<calibration_point>(point));
+        points.points.push_back(std::get<calibration_point>(point));
     }
+    points.with_uncertainties = with_uncertainties.value_or(false);
     return points;
 }
 
 points_or_error points_from_file(std::FILE* file) {
-    std::vector<calibration_point> points;
+    calibration_points points;
+    std::optional<bool> with_uncertainties;
     line_reader lines(file);
     long number = 0;
     bool first = true;
@@ -86,15 +105,16 @@ points_or_error points_from_file(std::FILE* file) {
                 continue;  // a header
             }
         }
-        auto point = parse_point(content, "line " + std::to_string(number));
+        auto point = parse_point(content, "line " + std::to_string(number), with_uncertainties);
         if (auto* message = std::get_if<std::string>(&point)) {
             return *message;
         }
-        points.push_back(std::get<calibration_point>(point));
+        points.points.push_back(std::get<calibration_point>(point));
     }
     if (lines.failed()) {
         return std::string("cannot read the points");
     }
+    points.with_uncertainties = with_uncertainties.value_or(false);
     return points;
 }
 

@@ -1,5 +1,6 @@
 // Calibration points as users write them: "T,R" arguments, or lines of a
-// file, each "T,R", "T;R" or "T R".
+// file, each "T,R", "T;R" or "T R"; or with their standard uncertainties,
+// "T,R,u_T,u_R", all points of one input alike.
 #pragma once
 
 #include <cstdio>
@@ -14,7 +15,12 @@ namespace vornconv_cli {
 
 using vornconv::core::calibration_point;
 
-using points_or_error = std::variant<std::vector<calibration_point>, std::string>;
+struct calibration_points {
+    std::vector<calibration_point> points;
+    bool with_uncertainties = false;  // every point gave u_T and u_R
+};
+
+using points_or_error = std::variant<calibration_points, std::string>;
 
 // Each argument one point.
 points_or_error points_from_arguments(const std::vector<std::string_view>& arguments);

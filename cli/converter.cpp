@@ -19,6 +19,11 @@ vornconv::core::conversion_settings settings_of(const options& o, const describe
     }
     settings.raw = o.raw;
     settings.nan_is_a_problem = o.strict;
+    settings.calibration = described.calibration;
+    if (described.calibration && !o.has("--extrapolate")) {
+        settings.span = vornconv::core::range_of(described.probe, described.calibration->span_lo,
+                                                 described.calibration->span_hi, o.scale);
+    }
     return settings;
 }
 
@@ -29,8 +34,11 @@ converter::converter(const options& o) : converter(o, sensor_of(o)) {}
 converter::converter(const options& o, const described_sensor& described)
     : options_(o), type_(described.type), conversion_(settings_of(o, described)) {}
 
-outcome converter::convert_text(std::string_view text) const {
+outcome converter::convert_text(std::string_view text, double* input) const {
     const parsed_number x = parse_number(text);
+    if (input != nullptr) {
+        *input = x.value;
+    }
     if (x.status == number_status::not_a_number) {
         return {0.0, problem::not_a_number};
     }
@@ -39,6 +47,12 @@ outcome converter::convert_text(std::string_view text) const {
     }
     return options_.what == command::temperature ? conversion_.temperature_side(x.value)
                                                  : conversion_.resistance_side(x.value);
+}
+
+double converter::uncertainty_of(double input, const outcome& result) const {
+    const bool temperature = options_.what == command::temperature;
+    return conversion_.expanded_uncertainty(temperature ? result.value : input, options_.coverage.value_or(2.0),
+                                            temperature);
 }
 
 std::string_view converter::temperature_unit() const { return vornconv::core::unit_of(options_.scale); }
@@ -79,6 +93,11 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
         return "not a code from 0 to " + number_text(conversion_.highest_code()) + ": " + quoted;
     case problem::code_out_of_range:
         return "out of range: " + quoted + " needs a code beyond 0 to " + number_text(conversion_.highest_code());
+    case problem::outside_span: {
+        const vornconv::core::fitted_coefficients& f = *conversion_.settings().calibration;
+        return "out of range: " + quoted + " (outside the calibrated span " + number_text(f.span_lo) + " to " +
+               number_text(f.span_hi) + " " + std::string(temperature_unit()) + "; --extrapolate converts anyway)";
+    }
     case problem::no_result:
         return (options_.what == command::temperature ? "no solution for " : "no result for ") + quoted;
     case problem::none:

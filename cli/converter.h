@@ -21,13 +21,19 @@ public:
     // read or fitted ends the run with a usage error.
     explicit converter(const options& o);
 
-    // Converts a value given as text in the command's direction.
-    outcome convert_text(std::string_view text) const;
+    // Converts a value given as text in the command's direction; input, if
+    // given, receives the number read.
+    outcome convert_text(std::string_view text, double* input = nullptr) const;
 
     // Temperature in the active scale -> the resistance side.
     outcome resistance_side(double t) const { return conversion_.resistance_side(t); }
 
     bool temperature_accepted(double t) const { return conversion_.temperature_accepted(t); }
+
+    // With --uncertainty: the expanded uncertainty of a good result of the
+    // command's direction, in the result's unit, from the input and the
+    // result.
+    double uncertainty_of(double input, const outcome& result) const;
 
     // How a bad value is named in a message, after "line N: ".
     std::string describe(const outcome& bad, std::string_view text) const;

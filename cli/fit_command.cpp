@@ -1,95 +1,302 @@
 #include "fit_command.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
+#include "core/catalogue.h"
+#include "core/version.h"
 #include "messages.h"
+#include "numbers.h"
 
 namespace vornconv_cli {
 
-using vornconv::core::calibration_point;
-using vornconv::core::fitted_coefficients;
+namespace core = vornconv::core;
+using core::calibration_point;
+using core::fitted_coefficients;
 
 std::variant<fitted_coefficients, std::string> fit_points(const points_or_error& points, const options& o) {
     if (const auto* message = std::get_if<std::string>(&points)) {
         return *message;
     }
-    return vornconv::core::fit_calibration(std::get<std::vector<calibration_point>>(points), o.scale, o.r0);
+    const calibration_points& given = std::get<calibration_points>(points);
+    auto fitted = core::fit_calibration(given.points, {o.scale, o.r0, given.with_uncertainties});
+    if (const auto* f = std::get_if<fitted_coefficients>(&fitted); f != nullptr && !o.has("--accept-implausible")) {
+        if (std::optional<std::string> why = core::implausibility(*f, o.scale)) {
+            return *why + " (--accept-implausible fits anyway)";
+        }
+    }
+    return fitted;
 }
 
 namespace {
 
-// Every number is the shortest decimal that reads back as the same double.
-void print_text(const std::vector<calibration_point>& points, const fitted_coefficients& f,
-                vornconv::core::scale_code scale, output& out) {
-    const std::string temperature_unit(vornconv::core::unit_of(scale));
-    const std::string ohm(vornconv::core::unit_ohm);
-    const auto line = [&](const char* name, double x) {
-        out.put(name);
-        out.put(" = ");
-        out.number(x, -1);
-        out.put('\n');
-    };
-    line("R0", f.r0);
-    line("A", f.a);
-    line("B", f.b);
-    line("C", f.c);
-    line("alpha", f.alpha);
-    line("delta", f.delta);
-    line("beta", f.beta);
-    out.put("\nt_" + temperature_unit + "\tR_" + ohm + "\tresidual_" + ohm + "\tresidual_" + temperature_unit + "\n");
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        out.number(points[i].t, -1);
-        out.put('\t');
-        out.number(points[i].r, -1);
-        out.put('\t');
-        out.number(f.residual_ohms[i], -1);
-        out.put('\t');
-        out.number(f.residual_degrees[i], -1);
-        out.put('\n');
+// The names of the coefficients, their units, and what the fit left out.
+struct coefficient_line {
+    const char* name;
+    double value;
+    const char* unit;  // after the number, or empty
+};
+
+// Ten evenly spaced temperatures across the span, its ends included.
+std::vector<double> across_span(const fitted_coefficients& f) {
+    std::vector<double> t;
+    for (int i = 0; i < 10; ++i) {
+        t.push_back(i == 9 ? f.span_hi : f.span_lo + (f.span_hi - f.span_lo) * i / 9.0);
     }
-    out.put("\nlargest residual: ");
-    out.number(f.max_residual_ohms, -1);
-    out.put(" " + ohm + "\n");
-    // The options that the other commands take, exactly these doubles.
-    out.put("--r0 ");
-    out.number(f.r0, -1);
-    out.put(" --user ");
-    out.number(f.a, -1);
-    out.put(',');
-    out.number(f.b, -1);
-    out.put(',');
-    out.number(f.c, -1);
-    out.put('\n');
+    return t;
 }
 
-// Numbers as in the text form. Each is finite, as fit_calibration refuses a
-// fit that is not (and the points are parsed finite), and not -0, so each is
-// a valid JSON number; the keys are fixed, so nothing needs escaping.
-void print_json(const std::vector<calibration_point>& points, const fitted_coefficients& f, output& out) {
+class fit_text {
+public:
+    fit_text(const options& o, const calibration_points& p, const fitted_coefficients& f, output& out)
+        : o_(o), p_(p), f_(f), out_(out), unit_(core::unit_of(o.scale)), ohm_(core::unit_ohm) {}
+
+    void print() {
+        coefficients();
+        statistics();
+        residuals();
+        expanded_uncertainties();
+        options_line();
+    }
+
+private:
+    void number(double x) { out_.number(x, o_.digits); }
+
+    double coverage() const { return o_.coverage.value_or(2.0); }
+
+    void coefficients() {
+        const double u[4] = {std::sqrt(f_.covariance[0][0]), std::sqrt(f_.covariance[1][1]),
+                             std::sqrt(f_.covariance[2][2]), std::sqrt(f_.covariance[3][3])};
+        const coefficient_line lines[] = {{"R0", f_.r0, " ohm"}, {"A", f_.a, " /degC"}, {"B", f_.b, " /degC^2"},
+                                          {"C", f_.c, " /degC^4"}};
+        for (std::size_t k = 0; k < 4; ++k) {
+            out_.put(lines[k].name);
+            out_.put(" = ");
+            if (k == 3 && !f_.c_fitted) {
+                out_.put("0 (not fitted: no point below 0 degC)\n");
+                continue;
+            }
+            number(lines[k].value);
+            out_.put(lines[k].unit);
+            if (k == 0 && !f_.r0_fitted) {
+                out_.put(" (fixed)");
+            } else if (f_.uncertainty_estimated) {
+                out_.put(std::string(", u(") + lines[k].name + ") = ");
+                number(u[k]);
+                out_.put(lines[k].unit);
+            }
+            out_.put('\n');
+        }
+        for (const coefficient_line& line : {coefficient_line{"alpha", f_.alpha, " /degC"},
+                                             coefficient_line{"delta", f_.delta, ""},
+                                             coefficient_line{"beta", f_.beta, ""}}) {
+            out_.put(line.name);
+            out_.put(" = ");
+            number(line.value);
+            out_.put(line.unit);
+            out_.put('\n');
+        }
+    }
+
+    void statistics() {
+        out_.put("\ncalibrated span: ");
+        number(f_.span_lo);
+        out_.put(" to ");
+        number(f_.span_hi);
+        out_.put(" " + unit_ + "\n");
+        out_.put("degrees of freedom: " + std::to_string(f_.dof) + "; RMS residual: ");
+        number(f_.rms_residual_ohms);
+        out_.put(" " + ohm_ + ", ");
+        number(f_.rms_residual_degrees);
+        out_.put(" " + unit_);
+        if (f_.weighted && f_.dof > 0) {
+            out_.put("; Birge ratio: ");
+            number(f_.birge_ratio);
+        }
+        out_.put('\n');
+        if (!f_.uncertainty_estimated) {
+            out_.put("exact fit: no degrees of freedom, uncertainty not estimated\n");
+            return;
+        }
+        out_.put(f_.weighted ? "uncertainties from the points' u_T and u_R, weighted by 1/u_eff^2 (" +
+                                   std::to_string(f_.passes) + (f_.passes == 1 ? " pass)\n" : " passes)\n")
+                             : "uncertainties from the scatter of the residuals, s^2 (J^T J)^-1\n");
+        // The correlations of what was fitted.
+        const char* names[4] = {"R0", "A", "B", "C"};
+        std::vector<std::size_t> fitted;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if ((k != 0 || f_.r0_fitted) && (k != 3 || f_.c_fitted)) {
+                fitted.push_back(k);
+            }
+        }
+        out_.put("correlation:\n");
+        for (const std::size_t k : fitted) {
+            out_.put('\t');
+            out_.put(names[k]);
+        }
+        out_.put('\n');
+        for (const std::size_t i : fitted) {
+            out_.put(names[i]);
+            for (const std::size_t j : fitted) {
+                out_.put('\t');
+                const double r = f_.covariance[i][j] / std::sqrt(f_.covariance[i][i] * f_.covariance[j][j]);
+                out_.number(r, o_.digits < 0 ? 6 : o_.digits);
+            }
+            out_.put('\n');
+        }
+    }
+
+    void residuals() {
+        out_.put("\nt_" + unit_ + "\tR_" + ohm_ + "\tresidual_" + ohm_ + "\tresidual_" + unit_);
+        if (f_.weighted) {
+            out_.put("\tu_eff_" + ohm_);
+        }
+        if (f_.uncertainty_estimated) {
+            out_.put("\tU_" + unit_);
+        }
+        out_.put('\n');
+        for (std::size_t i = 0; i < p_.points.size(); ++i) {
+            number(p_.points[i].t);
+            out_.put('\t');
+            number(p_.points[i].r);
+            out_.put('\t');
+            number(f_.residual_ohms[i]);
+            out_.put('\t');
+            number(f_.residual_degrees[i]);
+            if (f_.weighted) {
+                out_.put('\t');
+                number(f_.u_eff_ohms[i]);
+            }
+            if (f_.uncertainty_estimated) {
+                out_.put('\t');
+                number(coverage() * core::temperature_uncertainty(f_, p_.points[i].t, o_.scale));
+            }
+            out_.put('\n');
+        }
+        double largest_degrees = 0.0;
+        for (const double d : f_.residual_degrees) {
+            largest_degrees = std::max(largest_degrees, std::fabs(d));
+        }
+        out_.put("\nlargest residual: ");
+        number(std::fabs(f_.max_residual_ohms));
+        out_.put(" " + ohm_ + ", ");
+        number(largest_degrees);
+        out_.put(" " + unit_ + "\n");
+    }
+
+    void expanded_uncertainties() {
+        if (!f_.uncertainty_estimated) {
+            return;
+        }
+        out_.put("\nexpanded uncertainty of the fitted curve, k = ");
+        out_.number(coverage(), -1);
+        out_.put(":\nt_" + unit_ + "\tU_" + unit_ + "\tU_" + ohm_ + "\n");
+        for (const double t : across_span(f_)) {
+            number(t);
+            out_.put('\t');
+            number(coverage() * core::temperature_uncertainty(f_, t, o_.scale));
+            out_.put('\t');
+            number(coverage() * core::resistance_uncertainty(f_, t, o_.scale));
+            out_.put('\n');
+        }
+    }
+
+    // The options that the other commands take, exactly these doubles.
+    void options_line() {
+        out_.put("\n--r0 ");
+        out_.number(f_.r0, -1);
+        out_.put(" --user ");
+        out_.number(f_.a, -1);
+        out_.put(',');
+        out_.number(f_.b, -1);
+        out_.put(',');
+        out_.number(f_.c, -1);
+        out_.put('\n');
+    }
+
+    const options& o_;
+    const calibration_points& p_;
+    const fitted_coefficients& f_;
+    output& out_;
+    std::string unit_;
+    std::string ohm_;
+};
+
+// A JSON number, or null for what is not one.
+void json_number(output& out, double x) {
+    if (std::isfinite(x)) {
+        out.number(x, -1);
+    } else {
+        out.put("null");
+    }
+}
+
+// Numbers are the shortest decimals that read back as the same doubles; what
+// is not estimated is null. The keys are fixed, so nothing needs escaping.
+void print_json(const options& o, const calibration_points& p, const fitted_coefficients& f, output& out) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto member = [&](const char* name, double x, const char* after) {
         out.put('"');
         out.put(name);
         out.put("\": ");
-        out.number(x, -1);
+        json_number(out, x);
         out.put(after);
     };
-    out.put("{\n  ");
+    const auto u = [&](std::size_t k) { return f.uncertainty_estimated ? std::sqrt(f.covariance[k][k]) : nan; };
+    out.put("{\n  \"version\": \"" + core::version_string() + "\",\n  \"scale\": \"");
+    for (const core::scale_entry& s : core::scales) {
+        if (s.code == o.scale) {
+            out.put(s.name);
+        }
+    }
+    out.put("\",\n  ");
     member("r0", f.r0, ",\n  ");
     member("a", f.a, ",\n  ");
     member("b", f.b, ",\n  ");
     member("c", f.c, ",\n  ");
+    out.put(f.c_fitted ? "\"c_fitted\": true,\n  " : "\"c_fitted\": false,\n  ");
     member("alpha", f.alpha, ",\n  ");
     member("delta", f.delta, ",\n  ");
     member("beta", f.beta, ",\n  ");
+    member("u_r0", f.r0_fitted ? u(0) : 0.0, ",\n  ");
+    member("u_a", u(1), ",\n  ");
+    member("u_b", u(2), ",\n  ");
+    member("u_c", f.c_fitted ? u(3) : 0.0, ",\n  ");
+    out.put("\"covariance\": ");
+    if (!f.uncertainty_estimated) {
+        out.put("null");
+    } else {
+        for (std::size_t i = 0; i < 4; ++i) {
+            out.put(i == 0 ? "[[" : ", [");
+            for (std::size_t j = 0; j < 4; ++j) {
+                out.put(j == 0 ? "" : ", ");
+                json_number(out, f.covariance[i][j]);
+            }
+            out.put("]");
+        }
+        out.put("]");
+    }
+    out.put(",\n  \"dof\": " + std::to_string(f.dof) + ",\n  ");
+    member("rms_residual_ohms", f.rms_residual_ohms, ",\n  ");
+    member("rms_residual_degrees", f.rms_residual_degrees, ",\n  ");
+    member("birge_ratio", f.birge_ratio, ",\n  ");
+    member("coverage", o.coverage.value_or(2.0), ",\n  ");
+    out.put("\"span\": [");
+    json_number(out, f.span_lo);
+    out.put(", ");
+    json_number(out, f.span_hi);
+    out.put("],\n  ");
     member("max_residual_ohms", f.max_residual_ohms, ",\n  ");
     out.put("\"points\": [");
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
         out.put(i == 0 ? "\n    {" : ",\n    {");
-        member("t", points[i].t, ", ");
-        member("r", points[i].r, ", ");
+        member("t", p.points[i].t, ", ");
+        member("r", p.points[i].r, ", ");
         member("residual_ohms", f.residual_ohms[i], ", ");
-        member("residual_degrees", f.residual_degrees[i], "}");
+        member("residual_degrees", f.residual_degrees[i], ", ");
+        member("u_eff_ohms", f.weighted ? f.u_eff_ohms[i] : nan, "}");
     }
     out.put("\n  ]\n}\n");
 }
@@ -103,12 +310,12 @@ int run_fit(const options& o, output& out) {
         print_message("fit: " + *message);
         return exit_bad_values;
     }
-    const auto& point_list = std::get<std::vector<calibration_point>>(points);
+    const auto& given = std::get<calibration_points>(points);
     const auto& f = std::get<fitted_coefficients>(fitted);
     if (o.format == output_format::json) {
-        print_json(point_list, f, out);
+        print_json(o, given, f, out);
     } else {
-        print_text(point_list, f, o.scale, out);
+        fit_text(o, given, f, out).print();
     }
     return 0;
 }

@@ -186,6 +186,18 @@ message read_type(options& o, std::string_view name, std::string_view value) {
     return std::nullopt;
 }
 
+// A flag: being given is all it says.
+message read_flag(options&, std::string_view, std::string_view) { return std::nullopt; }
+
+message read_coverage(options& o, std::string_view name, std::string_view value) {
+    const std::optional<double> x = number(value);
+    if (!x || !std::isfinite(*x) || !(*x > 0.0)) {
+        return expected(name, "a positive coverage factor", value);
+    }
+    o.coverage = x;
+    return std::nullopt;
+}
+
 message read_column(options& o, std::string_view name, std::string_view value) {
     o.columns.clear();
     std::string_view rest = value;
@@ -319,6 +331,22 @@ const option_row rows[] = {
      .relations = {{{relation_kind::excludes,
                      {"--set", "--user", "--alpha", "--delta", "--beta"},
                      "--calibration: gives the coefficients itself; not with --set, --user or --alpha/--delta/--beta"}}}},
+    {.name = "--extrapolate",
+     .group = sensor,
+     .help = "with --calibration: convert outside the span of the calibration points too",
+     .commands = for_sensor,
+     .read = read_flag,
+     .relations = {{{relation_kind::needs, {"--calibration"}, "--extrapolate: only with --calibration"}}}},
+    {.name = "--accept-implausible",
+     .group = sensor,
+     .help = "fit a curve that does not rise over its points' span, or whose alpha lies outside 0.0037 to "
+             "0.004 per degC",
+     .commands = for_all,
+     .read = read_flag,
+     .relations = {{{relation_kind::needs,
+                     {"--calibration"},
+                     "--accept-implausible: only for fit and with --calibration",
+                     [](const options& o) { return o.what == command::fit; }}}}},
     {.name = "--scale",
      .placeholder = "{scales}",
      .group = sensor,
@@ -444,8 +472,29 @@ const option_row rows[] = {
      .placeholder = "N",
      .group = output,
      .help = "N digits after the point, 0 to 30 (default: the shortest decimal that reads back as the same double)",
-     .commands = for_converting,
+     .commands = for_converting | bit(command::fit),
      .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.digits, n, v, 0, 30); }},
+    {.name = "--uncertainty",
+     .group = output,
+     .help = "with --calibration: each result's expanded uncertainty U from the fit, in the result's unit, as one "
+             "more column or field",
+     .commands = for_converting,
+     .read = read_flag,
+     .relations = {{{relation_kind::needs, {"--calibration"}, "--uncertainty: only with --calibration"},
+                    {relation_kind::needs,
+                     {"--format=csv"},
+                     "--uncertainty: a table gives it with --format csv",
+                     [](const options& o) { return o.what != command::table; }}}}},
+    {.name = "--coverage",
+     .placeholder = "K",
+     .group = output,
+     .help = "the coverage factor k of expanded uncertainties U = k u (default 2)",
+     .commands = for_converting | bit(command::fit),
+     .read = read_coverage,
+     .relations = {{{relation_kind::needs,
+                     {"--uncertainty"},
+                     "--coverage: only for fit and with --uncertainty",
+                     [](const options& o) { return o.what == command::fit; }}}}},
     {.name = "--strict",
      .group = output,
      .help = "with --range none, a result of nan is a bad value",
@@ -539,13 +588,17 @@ const command_row commands[] = {
      .values = "[T,R ...]",
      .summary = "coefficients from calibration",
      .description = "fit reads points T,R (the temperature in the active scale, the resistance in\n"
-                    "ohms) as arguments, or one a line from standard input as T,R, T;R or T R;\n"
-                    "blank and # lines are skipped, and so is a first line with no number. It\n"
-                    "fits R0 (unless --r0 gives it), A, B, and C if a point lies below 0 degC, by\n"
-                    "least squares, and prints them, alpha, delta, beta and each point's\n"
-                    "residual; its last line is the options --r0 R0 --user A,B,C.",
-     .outcome = "Exit status: 0 fitted, 1 points that fit nothing or output failed, 2 usage\n"
-                "error."},
+                    "ohms), or T,R,u_T,u_R with their standard uncertainties, as arguments, or\n"
+                    "one a line from standard input (fields separated by , ; or blanks); blank\n"
+                    "and # lines are skipped, and so is a first line with no number. It fits R0\n"
+                    "(unless --r0 gives it), A, B, and C if a point lies below 0 degC, by least\n"
+                    "squares (weighted by the uncertainties where given), and prints them with\n"
+                    "their uncertainties, the span, each point's residual and the expanded\n"
+                    "uncertainty across the span; its last line is the options --r0 R0\n"
+                    "--user A,B,C. A curve that does not rise over the span, or whose alpha\n"
+                    "lies outside 0.0037 to 0.004 per degC, is refused.",
+     .outcome = "Exit status: 0 fitted, 1 points that fit nothing, an implausible fit, or\n"
+                "output failed, 2 usage error."},
     {.what = command::firmware,
      .name = "firmware",
      .required = {"--rref", "--adc-bits"},

@@ -66,6 +66,9 @@ struct options {
     vornconv::core::firmware_type integer_type = vornconv::core::firmware_type::int16;
     std::optional<double> max_error;
 
+    // fit and --calibration: the coverage factor k of expanded uncertainties.
+    std::optional<double> coverage;
+
     std::vector<std::string_view> values;  // from the command line
     std::vector<given_option> given;       // the options given, in order
 

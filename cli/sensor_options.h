@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include <optional>
+
+#include "core/fit.h"
 #include "core/sensor.h"
 #include "options.h"
 
@@ -12,6 +15,7 @@ namespace vornconv_cli {
 struct described_sensor {
     vornconv::core::sensor probe;
     std::int32_t type;  // the type code of its set: VORN_TYPE_USER for coefficients given
+    std::optional<vornconv::core::fitted_coefficients> calibration;  // with --calibration: the fit
 };
 
 // With --calibration, reads and fits the file's points; a file that cannot

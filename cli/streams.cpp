@@ -30,13 +30,22 @@ int result_digits(const options& o) {
 // bad, which names where it came from ("argument 2", "line 7").
 bool convert_value(const options& o, const converter& c, output& out, std::string_view text,
                    const char* where, long number) {
-    const outcome result = c.convert_text(text);
-    if (o.format == output_format::csv) {
+    double input = 0.0;
+    const outcome result = c.convert_text(text, &input);
+    const bool csv = o.format == output_format::csv;
+    if (csv) {
         put_field(out, trim_blanks(text), ',');
         out.put(',');
     }
     if (result.trouble == problem::none) {
         out.number(result.value, result_digits(o));
+    }
+    // With --uncertainty, U follows in a column of its own.
+    if (o.has("--uncertainty") && (csv || result.trouble == problem::none)) {
+        out.put(csv ? ',' : '\t');
+        if (result.trouble == problem::none) {
+            out.number(c.uncertainty_of(input, result), o.digits);
+        }
     }
     out.put('\n');
     if (result.trouble != problem::none) {
@@ -139,41 +148,59 @@ private:
             labels_[k] = "column " + std::to_string(indices_[k] + 1) + " (" + quote(name) + ")";
             out_.put(options_.delimiter);
             put_field(out_, name + "_" + std::string(conversion_.result_unit()), options_.delimiter);
+            if (uncertainty_) {
+                out_.put(options_.delimiter);
+                put_field(out_, name + "_U_" + std::string(conversion_.result_unit()), options_.delimiter);
+            }
         }
         out_.put('\n');
         out_.hold(false);
     }
 
     // A data line is printed unchanged, then one field per column: its
-    // result, or empty for an empty or a bad cell.
+    // result, or empty for an empty or a bad cell; with --uncertainty each
+    // followed by the result's U.
     void record(std::string_view text) {
         const bool closed = split_fields(text, options_.delimiter, wanted_, fields_);
         out_.put(text);
         for (std::size_t k = 0; k < indices_.size(); ++k) {
             out_.put(options_.delimiter);
-            const std::size_t index = indices_[k];
-            if (index >= fields_.size()) {
-                bad(k, closed ? "missing: the line has " + std::to_string(fields_.size()) + " fields"
-                              : std::string("a quote is not closed on the line"));
-                continue;
+            column(k, text, closed);
+            if (uncertainty_) {
+                out_.put(options_.delimiter);
+                if (good_) {
+                    out_.number(conversion_.uncertainty_of(input_, last_), options_.digits);
+                }
             }
-            const field& f = fields_[index];
-            if (f.malformed) {
-                bad(k, "text after a closing quote: " + quote(text));
-                continue;
-            }
-            const std::string_view cell = trim_blanks(f.text);
-            if (cell.empty()) {
-                continue;  // an empty cell: nothing to convert
-            }
-            const outcome result = conversion_.convert_text(cell);
-            if (result.trouble != problem::none) {
-                bad(k, conversion_.describe(result, cell));
-                continue;
-            }
-            out_.number(result.value, result_digits(options_));
         }
         out_.put('\n');
+    }
+
+    // The result field of column k; good_ says whether it holds one.
+    void column(std::size_t k, std::string_view text, bool closed) {
+        good_ = false;
+        const std::size_t index = indices_[k];
+        if (index >= fields_.size()) {
+            bad(k, closed ? "missing: the line has " + std::to_string(fields_.size()) + " fields"
+                          : std::string("a quote is not closed on the line"));
+            return;
+        }
+        const field& f = fields_[index];
+        if (f.malformed) {
+            bad(k, "text after a closing quote: " + quote(text));
+            return;
+        }
+        const std::string_view cell = trim_blanks(f.text);
+        if (cell.empty()) {
+            return;  // an empty cell: nothing to convert
+        }
+        last_ = conversion_.convert_text(cell, &input_);
+        if (last_.trouble != problem::none) {
+            bad(k, conversion_.describe(last_, cell));
+            return;
+        }
+        out_.number(last_.value, result_digits(options_));
+        good_ = true;
     }
 
     void bad(std::size_t column, const std::string& what) {
@@ -189,6 +216,10 @@ private:
     std::vector<std::string> labels_;   // how messages name each column
     std::size_t wanted_ = 0;            // fields to split off each record
     std::vector<field> fields_;
+    const bool uncertainty_ = options_.has("--uncertainty");
+    bool good_ = false;    // the last column gave a result
+    double input_ = 0.0;   // its input value
+    outcome last_{0.0, problem::none};
     long number_ = 0;
     bool all_good_ = true;
 };

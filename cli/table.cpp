@@ -54,14 +54,19 @@ void print_c(const options& o, const converter& c, const vornconv::core::table_g
 
 void print_csv(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
     const std::string_view unit = c.resistance_unit();
-    out.put("temperature,");
-    out.put(unit == vornconv::core::unit_ohm ? "resistance" : unit);
-    out.put('\n');
+    const std::string column(unit == vornconv::core::unit_ohm ? "resistance" : unit);
+    const bool uncertainty = o.has("--uncertainty");
+    out.put("temperature," + column + (uncertainty ? ",U_" + column : "") + "\n");
     for (long i = 0; i < g.count(); ++i) {
         const double t = g.at(i);
+        const outcome value = c.resistance_side(t);
         out.number(t, o.digits);
         out.put(',');
-        out.number(c.resistance_side(t).value, value_digits(o));
+        out.number(value.value, value_digits(o));
+        if (uncertainty) {
+            out.put(',');
+            out.number(c.uncertainty_of(t, value), o.digits);
+        }
         out.put('\n');
     }
 }

@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vornconv::core {
 
@@ -15,11 +16,18 @@ bool conversion::temperature_accepted(double t) const {
     return !settings_.range || settings_.range->accepts_temperature(to_celsius(t, settings_.probe.scale));
 }
 
+bool conversion::within_span(double t) const {
+    return !settings_.span || settings_.span->accepts_temperature(to_celsius(t, settings_.probe.scale));
+}
+
 // Each step is one IEEE operation, and a step whose setting is not given is
 // left out, so that the results can be reproduced exactly.
 outcome conversion::resistance_side(double t) const {
     if (!temperature_accepted(t)) {
         return {t, problem::out_of_range};
+    }
+    if (!within_span(t)) {
+        return {t, problem::outside_span};
     }
     double x = resistance(settings_.probe, t);
     const raw_reading& raw = settings_.raw;
@@ -64,6 +72,9 @@ outcome conversion::temperature_side(double x) const {
     if (settings_.range && !settings_.range->accepts_resistance(r)) {
         return {x, problem::out_of_range};
     }
+    if (settings_.span && !settings_.span->accepts_resistance(r)) {
+        return {x, problem::outside_span};
+    }
     return checked(temperature(settings_.probe, r));
 }
 
@@ -74,6 +85,24 @@ outcome conversion::checked(double result) const {
         return {result, problem::no_result};
     }
     return {result, problem::none};
+}
+
+double conversion::expanded_uncertainty(double t, double k, bool of_temperature) const {
+    if (!settings_.calibration) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const scale_code scale = settings_.probe.scale;
+    if (of_temperature) {
+        return k * temperature_uncertainty(*settings_.calibration, t, scale);
+    }
+    double u = k * resistance_uncertainty(*settings_.calibration, t, scale);
+    if (settings_.raw.ratios()) {
+        u = u / *settings_.raw.rref;
+    }
+    if (settings_.raw.codes()) {
+        u = u * full_scale_;
+    }
+    return u;
 }
 
 std::string_view conversion::resistance_unit() const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "fit.h"
 #include "measurement_range.h"
 #include "sensor.h"
 
@@ -30,6 +31,7 @@ enum class problem {
     not_a_code,         // not a whole code from 0 to 2^N - 1
     code_out_of_range,  // a result beyond the ADC's codes
     no_result,          // NaN: no solution, or a NaN setting
+    outside_span,       // outside the span of the calibration points
 };
 
 struct outcome {
@@ -45,6 +47,10 @@ struct conversion_settings {
     raw_reading raw;
     // Without a range a NaN result is no problem unless this is set.
     bool nan_is_a_problem = false;
+    // The fit that gave the sensor, if one did: the uncertainty of results.
+    std::optional<fitted_coefficients> calibration;
+    // The span of its points, where conversions stay inside it.
+    std::optional<measurement_range> span;
 };
 
 class conversion {
@@ -69,11 +75,18 @@ public:
     const conversion_settings& settings() const { return settings_; }
     double highest_code() const { return highest_code_; }
 
+    // The expanded uncertainty k u of a result from the calibration's fit,
+    // at the temperature t of the sensor's scale that the result belongs
+    // to: in degrees for a temperature, in the resistance side's unit for
+    // the other side. NaN without a calibration.
+    double expanded_uncertainty(double t, double k, bool of_temperature) const;
+
     // The unit of the resistance side: ohm, ratio or code.
     std::string_view resistance_unit() const;
 
 private:
     outcome checked(double result) const;
+    bool within_span(double t) const;
 
     conversion_settings settings_;
     double full_scale_ = 0.0;  // 2^bits

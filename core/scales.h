@@ -48,6 +48,12 @@ constexpr double difference_from_celsius(double d, scale_code scale) {
     return scale == VORN_SCALE_FAHRENHEIT ? d * 9.0 / 5.0 : d;
 }
 
+// A temperature difference in degrees of the scale, in degrees Celsius:
+// times 5, divided by 9 for Fahrenheit.
+constexpr double difference_to_celsius(double d, scale_code scale) {
+    return scale == VORN_SCALE_FAHRENHEIT ? d * 5.0 / 9.0 : d;
+}
+
 // The units of the resistance side of a conversion.
 inline constexpr std::string_view unit_ohm = "ohm";
 inline constexpr std::string_view unit_ratio = "ratio";

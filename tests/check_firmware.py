@@ -38,8 +38,8 @@ SETTINGS = [
      ["--r0", "1000", "--rref", "4000", "--adc-bits", "24", "--lead", "0.8", "--from", "0", "--to", "100"]),
     ("Pt100 in degF, 16 bits, 400 ohm, 0.1 degF",
      ["--scale", "F", "--rref", "400", "--adc-bits", "16", "--unit", "0.1", "--max-error", "0.2"]),
-    ("a calibrated Pt100, 12 bits, 200 ohm, -50 to 150 degC, int16 of 0.05 degC",
-     ["--calibration", "{points}", "--rref", "200", "--adc-bits", "12", "--from", "-50", "--to", "150",
+    ("a calibrated Pt100, 12 bits, 200 ohm, -30 to 150 degC (inside the points' span), int16 of 0.05 degC",
+     ["--calibration", "{points}", "--rref", "200", "--adc-bits", "12", "--from", "-30", "--to", "150",
       "--unit", "0.05", "--max-error", "0.1"]),
 ]
 

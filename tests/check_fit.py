@@ -148,7 +148,9 @@ class Output(unittest.TestCase):
         status, out, err = run(["fit", "--format", "json"], self.POINTS)
         self.assertEqual((0, ""), (status, err))
         result = json.loads(out)
-        self.assertEqual(["r0", "a", "b", "c", "alpha", "delta", "beta", "max_residual_ohms", "points"], list(result))
+        self.assertEqual(["version", "scale", "r0", "a", "b", "c", "c_fitted", "alpha", "delta", "beta", "u_r0", "u_a",
+                          "u_b", "u_c", "covariance", "dof", "rms_residual_ohms", "rms_residual_degrees",
+                          "birge_ratio", "coverage", "span", "max_residual_ohms", "points"], list(result))
         self.assertEqual(result["a"] + 100 * result["b"], result["alpha"])
         self.assertEqual(-1e4 * result["b"] / result["alpha"], result["delta"])
         self.assertEqual(-1e8 * result["c"] / result["alpha"], result["beta"])
@@ -165,9 +167,10 @@ class Output(unittest.TestCase):
         self.assertEqual((0, ""), (status, err))
         lines = out.splitlines()
         self.assertEqual(["R0", "A", "B", "C", "alpha", "delta", "beta"], [line.split(" = ")[0] for line in lines[:7]])
-        self.assertEqual("t_degC\tR_ohm\tresidual_ohm\tresidual_degC", lines[8])
-        self.assertEqual(7, len([line for line in lines if line.count("\t") == 3]) - 1)
-        self.assertTrue(lines[-2].startswith("largest residual: "))
+        header = lines.index("t_degC\tR_ohm\tresidual_ohm\tresidual_degC\tU_degC")
+        self.assertEqual(7, len([line for line in lines[header + 1:header + 9] if line.count("\t") == 4]))
+        self.assertTrue(lines[header + 9].startswith("largest residual: "), lines[header + 9])
+        self.assertEqual("", lines[-2])
         # The last line gives exactly the fitted doubles to the other commands.
         last = lines[-1].split()
         self.assertEqual(["--r0", "--user"], last[::2])
@@ -199,8 +202,9 @@ class Errors(unittest.TestCase):
         ([], "", 1, "0 points at 0 different temperatures"),
         ([], "t,R\n0,100\n100;x\n", 1, "line 3: expected a point T,R"),
         ([], "0,100\n100,138.5,1\n", 1, "line 2: expected a point T,R"),
-        ([], "0,100\n\x1b[2J,1\n", 1, "line 2: expected a point T,R (a temperature and a resistance, finite "
-                                      "numbers), got '\\x1b[2J,1'"),
+        ([], "0,100\n\x1b[2J,1\n", 1, "line 2: expected a point T,R or T,R,u_T,u_R (a temperature, a "
+                                      "resistance, and their standard uncertainties; finite numbers), got "
+                                      "'\\x1b[2J,1'"),
         (["0,100", "nan,1", "100,138.5"], "", 1, "argument 2: expected a point"),
         (["0,100", "50,119.4", "100,inf"], "", 1, "argument 3: expected a point"),
         (["0,1e300", "1,-1e300", "2,1e300"], "", 1, "no finite coefficients"),
@@ -242,7 +246,7 @@ class Calibration(unittest.TestCase):
                                    ("table", ["--from", "-100", "--to", "400", "--step", "50", "--format", "c"])]:
                 with self.subTest(r0=r0, command=command):
                     self.assertEqual(run([command, *fitted, *extra]),
-                                     run([command, "--calibration", self.path, *r0, *extra]))
+                                     run([command, "--calibration", self.path, "--extrapolate", *r0, *extra]))
 
     def test_usage_errors(self):
         missing = os.path.join(self.tmp.name, "missing.csv")
@@ -263,7 +267,54 @@ class Calibration(unittest.TestCase):
                 self.assertIn(message, err)
 
 
+class Plausibility(unittest.TestCase):
+    # (arguments, points, what the message names)
+    CASES = [
+        # Two points with R0 fixed: a parabola that peaks at 127 degC.
+        (["--r0", "100"], "0.01,100.0429\n231.928,187.6147\n", "does not rise over the points' span"),
+        # Points in degF read as degC.
+        ([], "-37.9019,84.7628\n32.018,100.0429\n85.5763,111.6266\n449.4704,187.6147\n",
+         "lies outside 0.0037 to 0.004"),
+    ]
+
+    def test_refused_unless_accepted(self):
+        for args, points, message in self.CASES:
+            with self.subTest(message=message):
+                status, out, err = run(["fit", *args], points)
+                self.assertEqual((1, ""), (status, out))
+                self.assertIn(message, err)
+                self.assertIn("--accept-implausible", err)
+                status, out, err = run(["fit", "--accept-implausible", *args], points)
+                self.assertEqual((0, ""), (status, err))
+
+    def test_calibrated_span(self):
+        # Points from 0.01 to 419.527 degC fit no C; below the span a
+        # resistance is a bad value unless --extrapolate.
+        points = "0.01,100.0252\n29.7646,111.6055\n156.5985,159.8212\n231.928,187.578\n419.527,253.8536\n"
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "above0.csv")
+            with open(path, "w") as f:
+                f.write(points)
+            status, out, err = run(["fit"], points)
+            self.assertIn("C = 0 (not fitted: no point below 0 degC)\n", out)
+            self.assertIn("calibrated span: 0.01 to 419.527 degC\n", out)
+            status, out, err = run(["temperature", "--calibration", path, "20.25", "120"])
+            self.assertEqual(1, status)
+            self.assertEqual("", out.splitlines()[0])
+            self.assertIn("outside the calibrated span 0.01 to 419.527 degC; --extrapolate converts anyway", err)
+            status, out, err = run(["temperature", "--calibration", path, "--extrapolate", "20.25"])
+            self.assertEqual((0, ""), (status, err))
+            self.assertLess(float(out), -190.0)
+            # resistance and table check the temperature.
+            status, _, err = run(["resistance", "--calibration", path, "--", "-5", "500"])
+            self.assertEqual(2, err.count("outside the calibrated span"))
+
+
 class ReadmeExample(unittest.TestCase):
+    def test_fit_with_uncertainties(self):
+        snippet = snippets(README)
+        self.assertEqual((0, snippet["calibration.csv fitted"], ""), run(["fit"], snippet["calibration.csv"]))
+
     def test_fit_then_calibration(self):
         snippet = snippets(README)
         self.assertEqual((0, snippet["points.csv fitted"], ""), run(["fit"], snippet["points.csv"]))

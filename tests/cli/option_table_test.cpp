@@ -21,7 +21,8 @@ using namespace vornconv_cli;
 // beside it to make a legal command line.
 struct sample {
     std::string value;
-    std::vector<std::string> companions;
+    std::vector<std::string> companions = {};        // options and values, each kept where the command takes it
+    std::vector<std::string> table_companions = {};  // for table only
 };
 
 const std::map<std::string, sample, std::less<>> samples = {
@@ -49,6 +50,10 @@ const std::map<std::string, sample, std::less<>> samples = {
     {"--unit", {"0.1", {}}},
     {"--type", {"int32", {}}},
     {"--max-error", {"0.05", {}}},
+    {"--extrapolate", {"", {"--calibration", "points.csv"}}},
+    {"--accept-implausible", {"", {"--calibration", "points.csv"}}},
+    {"--uncertainty", {"", {"--calibration", "points.csv"}, {"--format", "csv"}}},
+    {"--coverage", {"3", {"--uncertainty", "--calibration", "points.csv"}, {"--format", "csv"}}},
     {"--strict", {"", {}}},
 };
 
@@ -86,7 +91,23 @@ TEST(OptionTable, EachOptionIsAcceptedByExactlyTheCommandsOfItsRow) {
             if (!row.placeholder.empty()) {
                 words.push_back(found->second.value);
             }
-            words.insert(words.end(), found->second.companions.begin(), found->second.companions.end());
+            // Companions the command does not take are left out: fit takes
+            // --accept-implausible and --coverage without them.
+            const std::vector<std::string>& companions = found->second.companions;
+            for (std::size_t k = 0; k < companions.size(); ++k) {
+                const option_row* companion = option_named(companions[k]);
+                const bool takes_value = companion != nullptr && !companion->placeholder.empty();
+                if (companion == nullptr || (companion->commands & bit(c.what)) != 0) {
+                    words.push_back(companions[k]);
+                    if (takes_value) {
+                        words.push_back(companions[k + 1]);
+                    }
+                }
+                k += takes_value ? 1 : 0;
+            }
+            if (c.what == command::table) {
+                words.insert(words.end(), found->second.table_companions.begin(), found->second.table_companions.end());
+            }
             // What the command cannot run without, where the row is not it.
             for (const std::string_view required : c.required) {
                 const bool given = std::find(words.begin(), words.end(), required) != words.end();

@@ -19,7 +19,7 @@ using vornconv::core::fitted_coefficients;
 
 fitted_coefficients fitted(const std::vector<calibration_point>& points, vornconv::core::scale_code scale,
                            std::optional<double> r0 = std::nullopt) {
-    auto result = vornconv::core::fit_calibration(points, scale, r0);
+    auto result = vornconv::core::fit_calibration(points, {scale, r0, false});
     if (const auto* message = std::get_if<std::string>(&result)) {
         ADD_FAILURE() << *message;
         return {};
@@ -114,7 +114,7 @@ TEST(Fit, PointsThatCannotDetermineTheUnknownsSayWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const auto result = vornconv::core::fit_calibration(c.points, VORN_SCALE_CELSIUS, c.r0);
+        const auto result = vornconv::core::fit_calibration(c.points, {VORN_SCALE_CELSIUS, c.r0, false});
         ASSERT_TRUE(std::holds_alternative<std::string>(result));
         EXPECT_NE(std::string::npos, std::get<std::string>(result).find(c.message)) << std::get<std::string>(result);
     }

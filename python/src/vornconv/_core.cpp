@@ -59,7 +59,7 @@ py::dict fit(const input_array& t, const input_array& r, core::scale_code scale,
     for (py::ssize_t i = 0; i < t.size(); ++i) {
         points.push_back({t.data()[i], r.data()[i]});
     }
-    const auto fitted = core::fit_calibration(points, scale, r0);
+    const auto fitted = core::fit_calibration(points, {scale, r0, false});
     if (const auto* message = std::get_if<std::string>(&fitted)) {
         throw py::value_error(*message);
     }
