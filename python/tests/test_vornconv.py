@@ -264,3 +264,61 @@ def test_version_is_the_librarys(request):
         version = ctypes.c_int32()
         request.getfixturevalue("library").vorn_library_version(ctypes.byref(version))
         assert [int(x) for x in parts[:2]] == [version.value // 100, version.value % 100]
+
+
+# A certificate's fixed points (degC) and a Pt100 near the IEC curve.
+FIXED_POINTS = np.array([-195.798, -38.8344, 0.01, 29.7646, 156.5985, 231.928, 419.527])
+
+
+def test_reported_uncertainties_match_the_spread_of_simulated_calibrations():
+    # 2000 calibrations of one sensor whose points scatter as their stated
+    # uncertainties say: the spread of the fitted coefficients is what the
+    # fit reports, within 10 %.
+    rng = np.random.default_rng(20261212)
+    u_t = np.array([0.005, 0.002, 0.001, 0.002, 0.003, 0.003, 0.004])
+    u_r = np.array([0.0008, 0.0005, 0.0005, 0.0005, 0.0006, 0.0006, 0.0008])
+    r_true = vornconv.resistance(FIXED_POINTS, r0=100.02, range=None)
+    fitted, reported = [], []
+    for _ in range(2000):
+        result = vornconv.fit(FIXED_POINTS + rng.normal(0.0, u_t), r_true + rng.normal(0.0, u_r), u_t=u_t, u_r=u_r)
+        fitted.append([result.r0, result.a, result.b, result.c])
+        reported.append([result.u_r0, result.u_a, result.u_b, result.u_c])
+    fitted, reported = np.array(fitted), np.array(reported)
+    spread = fitted.std(axis=0, ddof=1)
+    ratio = spread / reported.mean(axis=0)
+    assert np.all(np.abs(ratio - 1.0) < 0.10), ratio
+    iec = np.array([100.02, *vornconv._core.built_in_sets["IEC"]])
+    # Unbiased: the mean lies within four standard errors of the truth.
+    assert np.all(np.abs(fitted.mean(axis=0) - iec) < 4.0 * spread / np.sqrt(len(fitted)))
+
+
+def test_fit_converts_with_its_own_coefficients_inside_its_span():
+    points = FIXED_POINTS[2:]  # 0.01 to 419.527 degC: no C
+    r = vornconv.resistance(points, r0=100.03, range=None) + np.array([1, -2, 2, -1, 1]) * 1e-4
+    result = vornconv.fit(points, r)
+    assert not result.c_fitted and result.c == 0.0 and result.span == (0.01, 419.527)
+    assert result.dof == 2 and result.birge_ratio is None and result.covariance.shape == (4, 4)
+    inside = np.array([20.0, 400.0])
+    assert bits(result.resistance(inside)) == bits(vornconv.resistance(
+        inside, r0=result.r0, coefficients=(result.a, result.b, result.c)))
+    assert np.isnan(result.resistance(-20.0)) and not np.isnan(result.resistance(-20.0, extrapolate=True))
+    assert np.isnan(result.temperature(20.25)) and result.temperature(20.25, extrapolate=True) < -190.0
+    # The converter's U at a temperature is the fit's.
+    u = result.uncertainty(np.array([100.0, 300.0]))
+    assert u.shape == (2,) and np.all(u > 0) and result.uncertainty(100.0, 3.0) == pytest.approx(1.5 * u[0])
+
+
+FIT_ERRORS = [
+    (lambda: vornconv.fit([0.01, 231.928], [100.0429, 187.6147], r0=100.0), "does not rise over the points' span"),
+    (lambda: vornconv.fit([32.018, 449.4704, 85.5763], [100.0429, 187.6147, 111.6266]), "lies outside 0.0037"),
+    (lambda: vornconv.fit(FIXED_POINTS[:4], [20.3, 84.8, 100.0, 111.6], u_t=[0.01] * 4), "both u_t and u_r"),
+    (lambda: vornconv.fit(FIXED_POINTS[:4], [20.3, 84.8, 100.0, 111.6], u_t=[0.0] * 4, u_r=[0.0] * 4),
+     "must be finite, not negative, and not both 0"),
+]
+
+
+@pytest.mark.parametrize("call,message", FIT_ERRORS)
+def test_fit_errors(call, message):
+    with pytest.raises(ValueError, match=message):
+        call()
+    assert vornconv.fit([0.01, 231.928], [100.0429, 187.6147], r0=100.0, accept_implausible=True).a > 0.04

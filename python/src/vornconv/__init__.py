@@ -150,14 +150,19 @@ def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC"):
 
 @dataclasses.dataclass(frozen=True)
 class Fit:
-    """Coefficients fitted to calibration points, with each point's residual."""
+    """Coefficients fitted to calibration points, with their uncertainties,
+    each point's residual, and the span of the points.
+
+    Its methods convert with exactly these coefficients and R0, never with
+    another R0 by mistake, and inside the span of the points unless told to
+    extrapolate."""
 
     r0: float
     """Resistance at 0 degC, in ohms."""
     a: float
     b: float
     c: float
-    """0 unless a point lies below 0 degC."""
+    """0 unless a point lies below 0 degC (see c_fitted)."""
     alpha: float
     """A + 100 B: the mean slope from 0 to 100 degC, per degC."""
     delta: float
@@ -168,20 +173,93 @@ class Fit:
     """Measured minus fitted resistance, point by point."""
     residuals_degrees: np.ndarray
     """The same in degrees of the scale: divided by the fitted slope there."""
+    scale: str = "C"
+    """The scale of the points' temperatures."""
+    r0_fitted: bool = True
+    c_fitted: bool = False
+    """Whether C was fitted: only where a point lies below 0 degC."""
+    u_eff_ohms: Optional[np.ndarray] = None
+    """sqrt(u_R^2 + (S u_T)^2) of each point, with point uncertainties."""
+    span: Tuple[float, float] = (0.0, 0.0)
+    """The lowest and highest point temperatures, in the scale."""
+    dof: int = 0
+    """Points less unknowns."""
+    rms_residual_ohms: float = 0.0
+    rms_residual_degrees: float = 0.0
+    birge_ratio: Optional[float] = None
+    """sqrt(chi^2 / dof), with point uncertainties and a degree of freedom."""
+    covariance: Optional[np.ndarray] = None
+    """4 x 4 of R0, A, B, C; None where no uncertainty was estimated (an exact
+    fit without point uncertainties)."""
+    unknowns_covariance: Optional[np.ndarray] = None
+    """4 x 4 of R0, R0 A, R0 B, R0 C, the unknowns of the linear problem."""
+
+    @property
+    def u_r0(self) -> Optional[float]:
+        return None if self.covariance is None else float(np.sqrt(self.covariance[0, 0]))
+
+    @property
+    def u_a(self) -> Optional[float]:
+        return None if self.covariance is None else float(np.sqrt(self.covariance[1, 1]))
+
+    @property
+    def u_b(self) -> Optional[float]:
+        return None if self.covariance is None else float(np.sqrt(self.covariance[2, 2]))
+
+    @property
+    def u_c(self) -> Optional[float]:
+        return None if self.covariance is None else float(np.sqrt(self.covariance[3, 3]))
+
+    def _range(self, extrapolate: bool) -> Range:
+        return "IEC" if extrapolate else self.span
+
+    def resistance(self, t, *, extrapolate: bool = False):
+        """Resistance in ohms at temperatures t of the fit's scale, with its
+        R0 and coefficients. Outside the span of the points NaN, unless
+        extrapolate (then the range of -200 to 850 degC applies)."""
+        return resistance(t, r0=self.r0, coefficients=(self.a, self.b, self.c), scale=self.scale,
+                          range=self._range(extrapolate))
+
+    def temperature(self, r, *, extrapolate: bool = False):
+        """Temperature in the fit's scale at resistances r in ohms; NaN for a
+        resistance outside those of the span's ends, unless extrapolate."""
+        return temperature(r, r0=self.r0, coefficients=(self.a, self.b, self.c), scale=self.scale,
+                           range=self._range(extrapolate))
+
+    def uncertainty(self, t, coverage: float = 2.0, *, ohms: bool = False):
+        """The expanded uncertainty U = k u of the fitted curve at temperatures
+        t of the scale: in degrees of the scale, or with ohms=True in ohms.
+        NaN where the fit estimated no uncertainty."""
+        k = _number("coverage", coverage)
+        scalar = isinstance(t, numbers.Real) and not isinstance(t, np.ndarray)
+        result = _core.fit_uncertainty(np.asarray(t, dtype=np.float64), self.r0, self.a, self.b, self.c,
+                                       self.r0_fitted, self.c_fitted, self.unknowns_covariance, _scale(self.scale),
+                                       k, ohms)
+        return float(result) if scalar else result
 
 
-def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, r0: Optional[float] = None, scale: str = "C") -> Fit:
+def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, u_t: Optional[npt.ArrayLike] = None,
+        u_r: Optional[npt.ArrayLike] = None, r0: Optional[float] = None, scale: str = "C",
+        accept_implausible: bool = False) -> Fit:
     """Fits R0 (unless r0 gives it), A, B, and C if a point lies below 0 degC,
     to calibration points: temperatures t in the scale, resistances r in
-    ohms. With as many points as unknowns the solution is exact; with more,
-    it minimises the sum of the squared resistance residuals. This is the
-    converter's own fitting code (vornconv fit).
+    ohms, and where given their standard uncertainties u_t (degrees of the
+    scale) and u_r (ohms), both or neither. With as many points as unknowns
+    the solution is exact; with more, the least-squares one, weighted by the
+    uncertainties where given. This is the converter's own fit (vornconv
+    fit), with the same uncertainties.
 
     Raises ValueError with the converter's message if the points are too
-    few, or cannot determine the unknowns.
+    few, cannot determine the unknowns, or give a curve that no platinum
+    sensor has (unless accept_implausible).
     """
     scale_code = _scale(scale)
     fixed = None if r0 is None else _number("r0", r0)
-    t_values = np.asarray(t, dtype=np.float64).ravel()
-    r_values = np.asarray(r, dtype=np.float64).ravel()
-    return Fit(**_core.fit(t_values, r_values, scale_code, fixed))
+    if (u_t is None) != (u_r is None):
+        raise ValueError("fit: give both u_t and u_r, or neither")
+
+    def values(x):
+        return None if x is None else np.asarray(x, dtype=np.float64).ravel()
+    result = _core.fit(values(t), values(r), values(u_t), values(u_r), scale_code, fixed, bool(accept_implausible))
+    span = result.pop("span")
+    return Fit(scale=scale, span=tuple(span), **result)

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,20 +51,50 @@ py::array_t<double> convert(const input_array& values, double r0, double a, doub
     return result;
 }
 
-py::dict fit(const input_array& t, const input_array& r, core::scale_code scale, std::optional<double> r0) {
-    if (t.size() != r.size()) {
-        throw py::value_error("fit: t and r hold " + std::to_string(t.size()) + " and " + std::to_string(r.size()) +
+py::array_t<double> vector_array(const std::vector<double>& values) {
+    return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+py::array_t<double> matrix_array(const core::matrix4& m) {
+    py::array_t<double> a({4, 4});
+    for (py::ssize_t i = 0; i < 4; ++i) {
+        for (py::ssize_t j = 0; j < 4; ++j) {
+            a.mutable_at(i, j) = m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        }
+    }
+    return a;
+}
+
+// The fit of points (t, r), with their uncertainties u_t, u_r where given
+// (both, or neither), as a dict of what it gives.
+py::dict fit(const input_array& t, const input_array& r, std::optional<input_array> u_t,
+             std::optional<input_array> u_r, core::scale_code scale, std::optional<double> r0,
+             bool accept_implausible) {
+    const py::ssize_t n = t.size();
+    const bool weighted = u_t.has_value();
+    if (r.size() != n || (weighted && (u_t->size() != n || u_r->size() != n))) {
+        const std::string sizes = weighted ? std::to_string(n) + ", " + std::to_string(r.size()) + ", " +
+                                                 std::to_string(u_t->size()) + " and " + std::to_string(u_r->size())
+                                           : std::to_string(n) + " and " + std::to_string(r.size());
+        throw py::value_error(std::string(weighted ? "fit: t, r, u_t and u_r hold " : "fit: t and r hold ") + sizes +
                               " values; a point needs one of each");
     }
     std::vector<core::calibration_point> points;
-    for (py::ssize_t i = 0; i < t.size(); ++i) {
-        points.push_back({t.data()[i], r.data()[i]});
+    for (py::ssize_t i = 0; i < n; ++i) {
+        points.push_back({t.data()[i], r.data()[i], weighted ? u_t->data()[i] : 0.0, weighted ? u_r->data()[i] : 0.0});
     }
-    const auto fitted = core::fit_calibration(points, {scale, r0, false});
+    const auto fitted = core::fit_calibration(points, {scale, r0, weighted});
     if (const auto* message = std::get_if<std::string>(&fitted)) {
         throw py::value_error(*message);
     }
     const auto& f = std::get<core::fitted_coefficients>(fitted);
+    if (!accept_implausible) {
+        if (std::optional<std::string> why = core::implausibility(f, scale)) {
+            throw py::value_error(*why + " (accept_implausible=True fits anyway)");
+        }
+    }
+    const py::object none = py::none();
+    const auto estimated = [&](double x) -> py::object { return std::isfinite(x) ? py::object(py::float_(x)) : none; };
     py::dict result;
     result["r0"] = f.r0;
     result["a"] = f.a;
@@ -72,10 +103,48 @@ py::dict fit(const input_array& t, const input_array& r, core::scale_code scale,
     result["alpha"] = f.alpha;
     result["delta"] = f.delta;
     result["beta"] = f.beta;
-    result["residuals_ohms"] = py::array_t<double>(static_cast<py::ssize_t>(f.residual_ohms.size()),
-                                                    f.residual_ohms.data());
-    result["residuals_degrees"] = py::array_t<double>(static_cast<py::ssize_t>(f.residual_degrees.size()),
-                                                       f.residual_degrees.data());
+    result["r0_fitted"] = f.r0_fitted;
+    result["c_fitted"] = f.c_fitted;
+    result["residuals_ohms"] = vector_array(f.residual_ohms);
+    result["residuals_degrees"] = vector_array(f.residual_degrees);
+    result["u_eff_ohms"] = weighted ? py::object(vector_array(f.u_eff_ohms)) : none;
+    result["span"] = py::make_tuple(f.span_lo, f.span_hi);
+    result["dof"] = f.dof;
+    result["rms_residual_ohms"] = f.rms_residual_ohms;
+    result["rms_residual_degrees"] = f.rms_residual_degrees;
+    result["birge_ratio"] = estimated(f.birge_ratio);
+    result["covariance"] = f.uncertainty_estimated ? py::object(matrix_array(f.covariance)) : none;
+    result["unknowns_covariance"] = f.uncertainty_estimated ? py::object(matrix_array(f.unknowns_covariance)) : none;
+    return result;
+}
+
+// k u of the fitted curve at temperatures t of the scale: in degrees, or
+// in ohms. NaN throughout where the fit estimated no uncertainty.
+py::array_t<double> fit_uncertainty(const input_array& t, double r0, double a, double b, double c, bool r0_fitted,
+                                    bool c_fitted, std::optional<py::array_t<double>> unknowns_covariance,
+                                    core::scale_code scale, double coverage, bool ohms) {
+    core::fitted_coefficients f{};
+    f.r0 = r0;
+    f.a = a;
+    f.b = b;
+    f.c = c;
+    f.r0_fitted = r0_fitted;
+    f.c_fitted = c_fitted;
+    f.uncertainty_estimated = unknowns_covariance.has_value();
+    if (unknowns_covariance) {
+        for (py::ssize_t i = 0; i < 4; ++i) {
+            for (py::ssize_t j = 0; j < 4; ++j) {
+                f.unknowns_covariance[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                    unknowns_covariance->at(i, j);
+            }
+        }
+    }
+    py::array_t<double> result(std::vector<py::ssize_t>(t.shape(), t.shape() + t.ndim()));
+    for (py::ssize_t i = 0; i < t.size(); ++i) {
+        const double x = t.data()[i];
+        result.mutable_data()[i] = coverage * (ohms ? core::resistance_uncertainty(f, x, scale)
+                                                    : core::temperature_uncertainty(f, x, scale));
+    }
     return result;
 }
 
@@ -113,5 +182,7 @@ PYBIND11_MODULE(_core, m) {
           "Resistances in ohms of temperatures in the scale (0 C, 1 F, 2 K).");
     m.def("temperature", convert<core::temperatures>,
           "Temperatures in the scale (0 C, 1 F, 2 K) of resistances in ohms.");
-    m.def("fit", fit, "R0, A, B, C fitted to calibration points; ValueError if they determine none.");
+    m.def("fit", fit, "R0, A, B, C fitted to calibration points, with their uncertainties; ValueError if they "
+                      "determine none, or give no platinum curve.");
+    m.def("fit_uncertainty", fit_uncertainty, "k u of a fitted curve at temperatures, in degrees or ohms.");
 }
