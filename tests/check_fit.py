@@ -81,6 +81,132 @@ def exact_fit(points, scale="C", r0=None):
             "c": per_r0[2] / fitted_r0 if with_c else Fraction(0)}
 
 
+def exact_uncertainty(points, scale, r0, u_eff):
+    """The unknowns x and their covariance V in rationals: with u_eff (one a
+    point) V = (J^T W J)^-1, W = diag(1 / u_eff^2); without, s^2 (J^T J)^-1
+    with s^2 the sum of the squared residuals over the degrees of freedom.
+    Then V of R0, A, B, C by first-order propagation, 4 x 4, and the
+    function t -> u of the curve's resistance at t of the scale."""
+    ts = [Fraction(to_celsius(t, scale)) for t, _ in points]
+    with_c = any(t < 0 for t in ts)
+
+    def row(t):
+        return (([Fraction(1)] if r0 is None else []) + [t, t * t] +
+                ([(t - 100) * t ** 3 if t < 0 else Fraction(0)] if with_c else []))
+    rows = [row(t) for t in ts]
+    ys = [Fraction(r) - (0 if r0 is None else Fraction(r0)) for _, r in points]
+    w = [Fraction(1)] * len(points) if u_eff is None else [1 / Fraction(u) ** 2 for u in u_eff]
+    p = len(rows[0])
+    m = [[sum(wi * rw[i] * rw[j] for wi, rw in zip(w, rows)) for j in range(p)] for i in range(p)]
+    inverse = invert(m)
+    rhs = [sum(wi * rw[i] * y for wi, rw, y in zip(w, rows, ys)) for i in range(p)]
+    x = [sum(inverse[i][j] * rhs[j] for j in range(p)) for i in range(p)]
+    if u_eff is None:
+        residuals = [y - sum(a * b for a, b in zip(rw, x)) for rw, y in zip(rows, ys)]
+        s2 = sum(e * e for e in residuals) / (len(points) - p)
+        inverse = [[s2 * v for v in line] for line in inverse]
+    # The unknowns by name: x0 = R0, x1 = R0 A, x2 = R0 B, x3 = R0 C.
+    names = ([0] if r0 is None else []) + [1, 2] + ([3] if with_c else [])
+    full = [[Fraction(0)] * 4 for _ in range(4)]
+    for a, i in enumerate(names):
+        for b, j in enumerate(names):
+            full[i][j] = inverse[a][b]
+    unknowns = [Fraction(0)] * 4
+    for a, i in enumerate(names):
+        unknowns[i] = x[a]
+    fitted_r0 = unknowns[0] if r0 is None else Fraction(r0)
+    g = [[Fraction(0)] * 4 for _ in range(4)]
+    g[0][0] = Fraction(1) if r0 is None else Fraction(0)
+    for k in range(1, 4):
+        g[k][k] = 1 / fitted_r0
+        g[k][0] = -unknowns[k] / fitted_r0 ** 2 if r0 is None else Fraction(0)
+    covariance = [[sum(g[a][i] * full[i][j] * g[b][j] for i in range(4) for j in range(4)) for b in range(4)]
+                  for a in range(4)]
+
+    def u_resistance(t):
+        tc = Fraction(to_celsius(t, scale))
+        gt = [Fraction(1) if r0 is None else Fraction(0), tc, tc * tc,
+              (tc - 100) * tc ** 3 if with_c and tc < 0 else Fraction(0)]
+        return sum(gt[i] * full[i][j] * gt[j] for i in range(4) for j in range(4)) ** 0.5
+    return covariance, u_resistance
+
+
+def invert(m):
+    n = len(m)
+    a = [line[:] + [Fraction(int(i == j)) for j in range(n)] for i, line in enumerate(m)]
+    for k in range(n):
+        pivot = next(i for i in range(k, n) if a[i][k] != 0)
+        a[k], a[pivot] = a[pivot], a[k]
+        a[k] = [v / a[k][k] for v in a[k]]
+        for i in range(n):
+            if i != k:
+                a[i] = [v - a[i][k] * pk for v, pk in zip(a[i], a[k])]
+    return [line[n:] for line in a]
+
+
+class Uncertainty(unittest.TestCase):
+    """Covariances and U(T) against rational arithmetic, weighted and not,
+    R0 fitted and fixed, with and without C, in each scale."""
+
+    # (scale, R0 fixed, with uncertainties, Celsius temperatures)
+    CASES = [
+        ("C", None, False, [-200.0, -120.0, -45.0, 0.0, 60.0, 150.0, 320.0, 500.0, 850.0]),
+        ("F", 100.0, False, [0.0, 60.0, 150.0, 320.0, 500.0, 850.0]),
+        ("K", None, True, [-196.0, -120.0, -38.8, 0.01, 29.8, 156.6, 231.9, 419.5]),
+        ("C", 100.0, True, [-196.0, -38.8, 0.01, 29.8, 231.9, 419.5]),
+        ("F", None, True, [0.01, 29.8, 156.6, 231.9, 419.5, 660.3]),
+    ]
+
+    def test_against_rational_arithmetic(self):
+        for scale, fixed, weighted, celsius in self.CASES:
+            with self.subTest(scale=scale, fixed=fixed, weighted=weighted):
+                temperatures = [from_celsius(t, scale) for t in celsius]
+                wobble = [1.0 + 4e-5 * ((-1) ** i) * (1 + i % 3) for i in range(len(celsius))]
+                r = [x * w for x, w in zip(resistances(temperatures, 100.0, IEC, scale), wobble)]
+                u = [(0.002 + 0.001 * (i % 3), 0.0005 + 0.0002 * (i % 2)) for i in range(len(celsius))]
+                lines = [f"{t!r},{x!r}" + (f",{ut!r},{ur!r}" if weighted else "") for t, x, (ut, ur) in
+                         zip(temperatures, r, u)]
+                args = ["--scale", scale, *(["--r0", repr(fixed)] if fixed is not None else [])]
+                status, out, err = run(["fit", "--format", "json", *args], "\n".join(lines) + "\n")
+                self.assertEqual((0, ""), (status, err))
+                got = json.loads(out)
+                u_eff = [p["u_eff_ohms"] for p in got["points"]] if weighted else None
+                covariance, u_resistance = exact_uncertainty(list(zip(temperatures, r)), scale, fixed, u_eff)
+                for i in range(4):
+                    for j in range(4):
+                        scale_ij = (covariance[i][i] * covariance[j][j]) ** Fraction(1, 2) \
+                            if covariance[i][i] * covariance[j][j] > 0 else Fraction(0)
+                        if scale_ij == 0:
+                            self.assertEqual(0.0, got["covariance"][i][j], (i, j))
+                            continue
+                        error = abs(Fraction(got["covariance"][i][j]) - covariance[i][j]) / Fraction(scale_ij)
+                        self.assertLessEqual(float(error), 1e-9, (i, j))
+                if weighted:
+                    # The weights are those of the fitted curve's slope.
+                    for (t, _), (ut, ur), ue in zip(zip(temperatures, r), u, u_eff):
+                        tc = Fraction(to_celsius(t, scale))
+                        a, b, c = (Fraction(got[k]) for k in "abc")
+                        slope = Fraction(got["r0"]) * (a + 2 * b * tc + (c * (4 * tc ** 3 - 300 * tc ** 2)
+                                                                         if tc < 0 else 0))
+                        ut_c = Fraction(ut) * 5 / 9 if scale == "F" else Fraction(ut)
+                        expected = float((Fraction(ur) ** 2 + (slope * ut_c) ** 2) ** 0.5)
+                        self.assertLessEqual(abs(ue - expected) / expected, 1e-9)
+                # U(T) of converted values, k = 2, against sqrt(g^T V g).
+                with tempfile.TemporaryDirectory() as tmp:
+                    path = os.path.join(tmp, "points.csv")
+                    with open(path, "w") as f:
+                        f.write("\n".join(lines) + "\n")
+                    probe = [from_celsius(t, scale) for t in (celsius[0], 20.0, celsius[-1])]
+                    status, out, err = run(["resistance", "--calibration", path, "--uncertainty", "--extrapolate",
+                                            "--range", "none", *args, "--", *map(repr, probe)])
+                    self.assertEqual((0, ""), (status, err))
+                    for t, line in zip(probe, out.splitlines()):
+                        expected = 2 * u_resistance(t)
+                        got_u = float(line.split("\t")[1])
+                        # With R0 fixed the curve at 0 degC has no uncertainty.
+                        self.assertLessEqual(abs(got_u - expected), 1e-9 * expected, t)
+
+
 class Recovery(unittest.TestCase):
     """Points generated from known coefficients give them back."""
 
