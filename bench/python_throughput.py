@@ -56,16 +56,33 @@ def main():
                 function(x, pointer)
         return loop
 
+    # A (time x channel) array of 10^6 values, 8 channels with an R0 each.
+    channels = 8
+    r0s = np.linspace(99.9, 100.1, channels)
+    grid_t = temperatures.reshape(-1, channels)
+    grid_r = vornconv.resistance(grid_t, r0=r0s)
+    # An R0 for every value.
+    each_r0 = np.linspace(99.9, 100.1, COUNT)
+    each_r = vornconv.resistance(temperatures, r0=each_r0)
+
     rows = [
         ("forward, vornconv.resistance", best_of(ARRAY_RUNS, vornconv.resistance, temperatures), COUNT),
         ("inverse, vornconv.temperature", best_of(ARRAY_RUNS, vornconv.temperature, resistances), COUNT),
+        ("forward, an R0 per channel", best_of(ARRAY_RUNS, lambda t: vornconv.resistance(t, r0=r0s), grid_t),
+         COUNT),
+        ("inverse, an R0 per channel", best_of(ARRAY_RUNS, lambda r: vornconv.temperature(r, r0=r0s), grid_r),
+         COUNT),
+        ("forward, an R0 per value", best_of(ARRAY_RUNS, lambda t: vornconv.resistance(t, r0=each_r0),
+                                             temperatures), COUNT),
+        ("inverse, an R0 per value", best_of(ARRAY_RUNS, lambda r: vornconv.temperature(r, r0=each_r0), each_r),
+         COUNT),
         ("forward, ctypes loop", best_of(3, ctypes_loop(lib.vorn_get_resistance),
                                                temperatures[:CTYPES_COUNT].tolist()), CTYPES_COUNT),
         ("inverse, ctypes loop", best_of(3, ctypes_loop(lib.vorn_get_temperature),
                                                resistances[:CTYPES_COUNT].tolist()), CTYPES_COUNT),
     ]
     for what, seconds, count in rows:
-        print(f"{what:32s} {count / seconds / 1e6:8.1f} million values a second ({seconds / count * 1e9:.2f} ns each)")
+        print(f"{what:33s} {count / seconds / 1e6:8.1f} million values a second ({seconds / count * 1e9:.2f} ns each)")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
-// Both conversions over whole arrays, for faces that convert many values at
-// once (the Python package). Every value takes the same steps as in
+// Both conversions over many values, for faces that convert whole arrays
+// (the Python package's ufuncs). Every value takes the same steps as in
 // resistance() and temperature() of sensor.h, to the last bit; a value that
 // the range rule refuses becomes NaN.
 //
@@ -9,7 +9,9 @@
 // select it, and -fno-math-errno lets it inline the square root.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -19,9 +21,35 @@
 
 namespace vornconv::core {
 
-namespace detail {
-
 inline constexpr double refused = std::numeric_limits<double>::quiet_NaN();
+
+// The range of ends lo and hi in degC for a sensor; none where either end is
+// NaN.
+inline std::optional<measurement_range> range_of_ends(const sensor& s, double lo_celsius, double hi_celsius) {
+    if (std::isnan(lo_celsius) || std::isnan(hi_celsius)) {
+        return std::nullopt;
+    }
+    return range_of(s, lo_celsius, hi_celsius, VORN_SCALE_CELSIUS);
+}
+
+// One value each, the scale a constant: the resistance at x, or NaN where
+// the range refuses x; the temperature at r, or NaN where the range refuses
+// r.
+template <scale_code scale>
+double resistance_in_range(double x, const coefficient_set& set, double r0, bool checked,
+                           const measurement_range& rule) {
+    const double t = to_celsius(x, scale);
+    const double r = cvd_resistance(t, set, r0);
+    return !checked || rule.accepts_temperature(t) ? r : refused;
+}
+
+template <scale_code scale>
+double temperature_in_range(double r, const coefficient_set& set, double r0, bool checked,
+                            const measurement_range& rule) {
+    return !checked || rule.accepts_resistance(r) ? from_celsius(solve_celsius(r, set, r0).celsius, scale) : refused;
+}
+
+namespace detail {
 
 // One loop per scale, so that the scale is no test inside the loop. The
 // settings come by value, which no store to out can change: the loops keep
@@ -30,15 +58,13 @@ template <scale_code scale>
 void resistances(const double* in, double* out, std::ptrdiff_t n, coefficient_set abc, double r0, bool checked,
                  measurement_range rule) {
     for (std::ptrdiff_t i = 0; i < n; ++i) {
-        const double t = to_celsius(in[i], scale);
-        const double r = cvd_resistance(t, abc, r0);
-        out[i] = !checked || rule.accepts_temperature(t) ? r : refused;
+        out[i] = resistance_in_range<scale>(in[i], abc, r0, checked, rule);
     }
 }
 
-// solve_celsius in two sweeps: every starting estimate first, without a
-// branch, so that the loop runs on vectors; then the refinement of those
-// below 0 degC, and the scale.
+// temperature_in_range in two sweeps: every starting estimate first,
+// without a branch, so that the loop runs on vectors; then the refinement
+// of those below 0 degC, and the scale. The same steps for every value.
 template <scale_code scale>
 void temperatures(const double* in, double* out, std::ptrdiff_t n, coefficient_set abc, double r0, bool checked,
                   measurement_range rule) {
@@ -56,6 +82,138 @@ void temperatures(const double* in, double* out, std::ptrdiff_t n, coefficient_s
     }
 }
 
+}  // namespace detail
+
+// Settings that vary from value to value: the value, R0, A, B, C and the
+// range's ends in degC (NaN for no range), each a column of doubles that
+// may repeat one value (step 0) or lie at any step in memory, and a result
+// that the accessor stores. The same steps as above for each value: the
+// columns are copied a block at a time into arrays of their own, over
+// which the arithmetic runs on vectors; the inverse in two sweeps, the
+// estimates first, as temperatures() does.
+struct column {
+    const char* data;
+    std::ptrdiff_t step;  // in bytes
+};
+
+enum column_index { column_value, column_r0, column_a, column_b, column_c, column_lo, column_hi, column_count };
+
+struct value_block {
+    static constexpr std::ptrdiff_t size = 512;
+    double in[column_count][size];
+    double result[size];
+
+    // Rows start to start + m of the columns into the block; from column
+    // `repeated` on, the columns repeat one value, which only row 0 takes.
+    void read(const column (&columns)[column_count], std::ptrdiff_t start, std::ptrdiff_t m, int repeated) {
+        for (int k = 0; k < column_count; ++k) {
+            const column& c = columns[k];
+            double* to = in[k];
+            if (k >= repeated) {
+                std::memcpy(to, c.data, sizeof(double));
+            } else if (c.step == 0) {
+                double x;
+                std::memcpy(&x, c.data, sizeof x);
+                for (std::ptrdiff_t j = 0; j < m; ++j) {
+                    to[j] = x;
+                }
+            } else if (c.step == static_cast<std::ptrdiff_t>(sizeof(double))) {
+                std::memcpy(to, c.data + start * c.step, static_cast<std::size_t>(m) * sizeof(double));
+            } else {
+                for (std::ptrdiff_t j = 0; j < m; ++j) {
+                    std::memcpy(to + j, c.data + (start + j) * c.step, sizeof(double));
+                }
+            }
+        }
+    }
+};
+
+// Whether every column but the value's and R0's repeats one value, as where
+// each channel of a logger has an R0 of its own.
+inline bool only_r0_varies(const column (&columns)[column_count]) {
+    bool constant = true;
+    for (int k = column_a; k <= column_hi; ++k) {
+        constant = constant && columns[k].step == 0;
+    }
+    return constant;
+}
+
+// store(start, m, results) takes the results of rows start to start + m.
+// With only R0 varying, the set and the range's ends stay in registers.
+template <scale_code scale, class Store>
+void resistances_each(std::ptrdiff_t n, const column (&columns)[column_count], Store store) {
+    value_block block;
+    const double(&in)[column_count][value_block::size] = block.in;
+    const bool r0_only = only_r0_varies(columns);
+    for (std::ptrdiff_t start = 0; start < n; start += value_block::size) {
+        const std::ptrdiff_t m = n - start < value_block::size ? n - start : value_block::size;
+        block.read(columns, start, m, r0_only ? column_a : column_count);
+        const auto row = [&](std::ptrdiff_t j, std::ptrdiff_t settings) {
+            const double lo = in[column_lo][settings];
+            const double hi = in[column_hi][settings];
+            // The forward rule checks the temperature alone: no resistance of an end.
+            const measurement_range rule{lo, hi, 0.0, 0.0};
+            return resistance_in_range<scale>(in[column_value][j],
+                                              {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
+                                              in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)), rule);
+        };
+        if (r0_only) {
+            for (std::ptrdiff_t j = 0; j < m; ++j) {
+                block.result[j] = row(j, 0);
+            }
+        } else {
+            for (std::ptrdiff_t j = 0; j < m; ++j) {
+                block.result[j] = row(j, j);
+            }
+        }
+        store(start, m, block.result);
+    }
+}
+
+template <scale_code scale, class Store>
+void temperatures_each(std::ptrdiff_t n, const column (&columns)[column_count], Store store) {
+    value_block block;
+    const double(&in)[column_count][value_block::size] = block.in;
+    const bool r0_only = only_r0_varies(columns);
+    for (std::ptrdiff_t start = 0; start < n; start += value_block::size) {
+        const std::ptrdiff_t m = n - start < value_block::size ? n - start : value_block::size;
+        block.read(columns, start, m, r0_only ? column_a : column_count);
+        const auto estimate = [&](std::ptrdiff_t j, std::ptrdiff_t settings) {
+            const sensor probe{in[column_r0][j],
+                               {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
+                               scale};
+            const double lo = in[column_lo][settings];
+            const double hi = in[column_hi][settings];
+            const measurement_range rule = range_of(probe, lo, hi, VORN_SCALE_CELSIUS);
+            const double r = in[column_value][j];
+            return std::isnan(lo) || std::isnan(hi) || rule.accepts_resistance(r)
+                       ? starting_estimate(r, probe.set, probe.r0)
+                       : refused;
+        };
+        if (r0_only) {
+            for (std::ptrdiff_t j = 0; j < m; ++j) {
+                block.result[j] = estimate(j, 0);
+            }
+        } else {
+            for (std::ptrdiff_t j = 0; j < m; ++j) {
+                block.result[j] = estimate(j, j);
+            }
+        }
+        for (std::ptrdiff_t j = 0; j < m; ++j) {
+            const std::ptrdiff_t settings = r0_only ? 0 : j;
+            double t = block.result[j];
+            if (t < 0.0) {
+                t = refine_below_zero(t, in[column_value][j],
+                                      {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
+                                      in[column_r0][j])
+                        .celsius;
+            }
+            block.result[j] = from_celsius(t, scale);
+        }
+        store(start, m, block.result);
+    }
+}
+
 // Calls loop with the scale code as a compile-time constant.
 template <class Loop>
 void with_scale(scale_code scale, Loop loop) {
@@ -69,14 +227,12 @@ void with_scale(scale_code scale, Loop loop) {
     }
 }
 
-}  // namespace detail
-
 // Resistances in ohms of n temperatures in the sensor's scale. With a range,
 // a temperature outside it gives NaN.
 inline void resistances(const double* in, double* out, std::ptrdiff_t n, const sensor& s,
                         const std::optional<measurement_range>& range) {
     const measurement_range rule = range.value_or(measurement_range{});
-    detail::with_scale(s.scale, [&](auto scale) {
+    with_scale(s.scale, [&](auto scale) {
         detail::resistances<scale()>(in, out, n, s.set, s.r0, range.has_value(), rule);
     });
 }
@@ -86,7 +242,7 @@ inline void resistances(const double* in, double* out, std::ptrdiff_t n, const s
 inline void temperatures(const double* in, double* out, std::ptrdiff_t n, const sensor& s,
                          const std::optional<measurement_range>& range) {
     const measurement_range rule = range.value_or(measurement_range{});
-    detail::with_scale(s.scale, [&](auto scale) {
+    with_scale(s.scale, [&](auto scale) {
         detail::temperatures<scale()>(in, out, n, s.set, s.r0, range.has_value(), rule);
     });
 }

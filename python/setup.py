@@ -10,6 +10,7 @@ import re
 import shutil
 from pathlib import Path
 
+import numpy
 from pybind11.setup_helpers import Pybind11Extension
 from setuptools import setup
 from setuptools.command.sdist import sdist
@@ -50,7 +51,9 @@ class sdist_with_native(sdist):
 core = Pybind11Extension(
     "vornconv._core",
     sources=["src/vornconv/_core.cpp", *(relative(SOURCES / "core" / name) for name in CORE_SOURCES)],
-    include_dirs=[str(SOURCES), str(SOURCES / "library")],
+    include_dirs=[str(SOURCES), str(SOURCES / "library"), numpy.get_include()],
+    # setuptools rebuilds what depends on a changed header only when told.
+    depends=[relative(path) for part in NATIVE_PARTS for path in sorted((SOURCES / part).glob("*.h"))],
     cxx_std=20,
     # One rounding per operation, in source order: no contraction into
     # fused multiply-adds, no fast-math; these come after Python's own flags.

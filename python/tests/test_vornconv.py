@@ -231,14 +231,12 @@ def test_fit_is_the_converters():
 ERRORS = [
     (lambda: vornconv.resistance(1.0, coefficients="DIN"), r"coefficients: expected one of 'IEC', '1', 'US', '3'"),
     (lambda: vornconv.resistance(1.0, coefficients=(1.0, 2.0)), r"coefficients: expected"),
-    (lambda: vornconv.resistance(1.0, coefficients=(1.0, "b", 3.0)), r"coefficients: expected"),
     (lambda: vornconv.temperature(1.0, scale="R"), r"scale: expected 'C', 'F' or 'K', got 'R'"),
     (lambda: vornconv.temperature(1.0, scale="c"), r"scale: expected 'C', 'F' or 'K'"),
     (lambda: vornconv.temperature(1.0, range="none"), r"range: expected 'IEC', None, or a pair \(lo, hi\)"),
     (lambda: vornconv.temperature(1.0, range=(1.0,)), r"range: expected"),
     (lambda: vornconv.temperature(1.0, range=(850.0, -200.0)), r"range: expected"),
     (lambda: vornconv.temperature(1.0, range=(0.0, math.inf)), r"range: expected"),
-    (lambda: vornconv.resistance(1.0, r0="100"), r"r0: expected a number"),
     (lambda: vornconv.fit([0.0, 100.0], [100.0, 138.5]),
      r"^2 points at 2 different temperatures cannot determine R0, A and B: that needs at least 3 points"),
     (lambda: vornconv.fit([50.0] * 4, [119.4] * 4), r"4 points at 1 different temperature"),
@@ -246,6 +244,25 @@ ERRORS = [
     (lambda: vornconv.fit([0.0, 100.0, math.nan], [100.0, 138.5, 175.9]), r"point 3 is not two finite numbers"),
     (lambda: vornconv.fit([0.0, 100.0, 200.0], [100.0, 138.5, 175.9], scale="X"), r"scale: expected"),
 ]
+
+
+# What is no real number is a TypeError that names the argument, as the
+# ufuncs' own would be.
+TYPE_ERRORS = [
+    (lambda: vornconv.resistance(1.0, coefficients=(1.0, "b", 3.0)), r"coefficients: expected real numbers, got str"),
+    (lambda: vornconv.resistance(1.0, r0="100"), r"r0: expected real numbers, got str"),
+    (lambda: vornconv.temperature(None), r"r: expected real numbers, got NoneType"),
+    (lambda: vornconv.temperature("108.19"), r"r: expected real numbers, got str"),
+    (lambda: vornconv.resistance(1 + 2j), r"t: expected real numbers, got complex"),
+    (lambda: vornconv.resistance(np.array([1.0, 2.0], dtype=complex)), r"t: expected real numbers, got ndarray of complex128"),
+    (lambda: vornconv.temperature([object()]), r"r: expected real numbers, got list"),
+]
+
+
+@pytest.mark.parametrize("call,message", TYPE_ERRORS)
+def test_type_errors(call, message):
+    with pytest.raises(TypeError, match=message):
+        call()
 
 
 @pytest.mark.parametrize("call,message", ERRORS)

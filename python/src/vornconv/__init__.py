@@ -17,6 +17,7 @@ from __future__ import annotations
 import dataclasses
 import math
 import numbers
+import types
 from typing import Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
@@ -27,7 +28,7 @@ from . import _core
 __version__: str = _core.version
 """The version of the vornconv library whose code this package runs."""
 
-__all__ = ["Fit", "fit", "resistance", "temperature", "__version__"]
+__all__ = ["Fit", "fit", "resistance", "temperature", "ufuncs", "__version__"]
 
 Coefficients = Union[str, Tuple[float, float, float]]
 Range = Union[str, Tuple[float, float], None]
@@ -54,17 +55,36 @@ def _number(name: str, value: object) -> float:
     return float(value)
 
 
-def _coefficients(value: Coefficients) -> Tuple[float, float, float]:
-    expected = f"one of {_listed(_SETS)}, or a tuple (A, B, C) of numbers"
+def _real(name: str, value: object) -> object:
+    """value itself where it holds real numbers (a number, an array, a pandas,
+    xarray or Dask object, which keep their type for the ufunc's dispatch);
+    TypeError otherwise, naming the argument."""
+    dtype = getattr(value, "dtype", None)
+    if dtype is None:
+        if isinstance(value, (str, bytes)) or value is None:
+            dtype = np.dtype(object)
+        else:
+            try:
+                dtype = np.asarray(value).dtype
+            except (TypeError, ValueError):
+                dtype = np.dtype(object)
+    if np.dtype(dtype).kind not in "biuf":
+        raise TypeError(f"{name}: expected real numbers, got {type(value).__name__}"
+                        f"{'' if dtype == np.dtype(object) else ' of ' + str(dtype)}")
+    return value
+
+
+def _coefficients(value: Coefficients) -> Tuple[object, object, object]:
+    expected = f"one of {_listed(_SETS)}, or a tuple (A, B, C) of numbers or arrays"
     if isinstance(value, str):
         if value not in _SETS:
             raise ValueError(f"coefficients: expected {expected}, got {value!r}")
         return _SETS[value]
     try:
         a, b, c = value
-        return _number("coefficients", a), _number("coefficients", b), _number("coefficients", c)
     except (TypeError, ValueError):
         raise ValueError(f"coefficients: expected {expected}, got {value!r}") from None
+    return _real("coefficients", a), _real("coefficients", b), _real("coefficients", c)
 
 
 def _scale(value: str) -> int:
@@ -73,43 +93,66 @@ def _scale(value: str) -> int:
     return _SCALES[value]
 
 
-def _range(value: Range, scale: int) -> Tuple[bool, float, float, int]:
-    """(checked, lo, hi, the scale code of lo and hi)."""
+def _range(value: Range, scale: int) -> Tuple[float, float]:
+    """The range's ends in degC, or NaN ends for no range."""
     if value is None:
-        return False, 0.0, 0.0, 0
+        return math.nan, math.nan
     expected = "'IEC', None, or a pair (lo, hi) of finite numbers in the active scale, lo not above hi"
     if isinstance(value, str):
         if value != "IEC":
             raise ValueError(f"range: expected {expected}, got {value!r}")
-        return (True, *_IEC_RANGE, _core.celsius)
+        return _IEC_RANGE
     try:
         lo, hi = (_number("range", x) for x in value)
     except (TypeError, ValueError):
         raise ValueError(f"range: expected {expected}, got {value!r}") from None
     if not (math.isfinite(lo) and math.isfinite(hi) and lo <= hi):
         raise ValueError(f"range: expected {expected}, got {value!r}")
-    return True, lo, hi, scale
+    return _core.to_celsius(lo, scale), _core.to_celsius(hi, scale)
 
 
-def _convert(function, values, r0, coefficients, scale, range):
-    r0 = _number("r0", r0)
-    a, b, c = _coefficients(coefficients)
+ufuncs = types.SimpleNamespace(resistance=dict(_core.resistance_ufuncs), temperature=dict(_core.temperature_ufuncs))
+"""The conversions as NumPy ufuncs, one a scale: ufuncs.resistance["C"] and
+ufuncs.temperature["K"], say. Each takes (value, r0, a, b, c, lo, hi), the
+range's ends in degC (NaN ends for no range), all broadcast, and out=,
+where=, dtype= as any ufunc does. resistance() and temperature() call them."""
+
+
+def _convert(ufuncs_of_scale, name, values, r0, coefficients, scale, range, out, where, dtype):
     scale_code = _scale(scale)
-    rule = _range(range, scale_code)
-    scalar = isinstance(values, numbers.Real) and not isinstance(values, np.ndarray)
-    result = function(np.asarray(values, dtype=np.float64), r0, a, b, c, scale_code, *rule)
-    return float(result) if scalar else result
+    ufunc = ufuncs_of_scale[scale]
+    values = _real(name, values)
+    r0 = _real("r0", r0)
+    a, b, c = _coefficients(coefficients)
+    lo, hi = _range(range, scale_code)
+    keywords = {} if dtype is None else {"dtype": dtype}
+    if out is not None:
+        keywords["out"] = out
+    if where is not True:
+        keywords["where"] = where
+    if isinstance(values, np.ma.MaskedArray):
+        # Masked values are not converted: NaN stands in for them, under the mask.
+        mask = np.ma.getmaskarray(values)
+        data = np.where(mask, np.nan, np.ma.getdata(values).astype(np.float64))
+        result = ufunc(data, r0, a, b, c, lo, hi, **keywords)
+        return np.ma.masked_array(result, mask=np.broadcast_to(mask, np.shape(result)))
+    result = ufunc(values, r0, a, b, c, lo, hi, **keywords)
+    if isinstance(result, np.generic):
+        # A number gives a float; a 0-d array, a 0-d array as it did.
+        return np.asarray(result) if isinstance(values, np.ndarray) else float(result)
+    return result
 
 
 @overload
 def resistance(t: float, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
-               range: Range = ...) -> float: ...
+               range: Range = ..., out: None = ..., where: object = ..., dtype: object = ...) -> float: ...
 @overload
-def resistance(t: npt.ArrayLike, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
-               range: Range = ...) -> np.ndarray: ...
+def resistance(t: npt.ArrayLike, *, r0: npt.ArrayLike = ..., coefficients: Coefficients = ..., scale: str = ...,
+               range: Range = ..., out: Optional[np.ndarray] = ..., where: object = ...,
+               dtype: object = ...) -> np.ndarray: ...
 
 
-def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC"):
+def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=None, where=True, dtype=None):
     """Resistance in ohms at temperature t in the scale ("C", "F" or "K").
 
     R0 is the resistance at 0 degC in ohms. coefficients is a built-in set
@@ -117,35 +160,41 @@ def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC"):
     850 degC, whatever the scale), a tuple (lo, hi) in the scale, or None for
     no check; a temperature outside it, checked in Celsius, gives NaN.
 
-    A number gives a float, anything array-like a float64 ndarray of the same
-    shape. Every value has the bits that libvornconv's vorn_get_resistance
+    t, r0 and each of A, B, C may be arrays, which broadcast: a (time x
+    channel) array with a vector of R0 per channel, say. This calls the
+    ufunc ufuncs.resistance[scale], so that pandas, xarray and Dask objects
+    keep their type (index, dims, laziness); out=, where= and dtype= are the
+    ufunc's. A masked array keeps its mask, its masked values unconverted.
+    A number gives a float, anything else an array of the broadcast shape.
+    Every float64 value has the bits that libvornconv's vorn_get_resistance
     gives with the same settings.
     """
-    return _convert(_core.resistance, t, r0, coefficients, scale, range)
+    return _convert(ufuncs.resistance, "t", t, r0, coefficients, scale, range, out, where, dtype)
 
 
 @overload
 def temperature(r: float, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
-                range: Range = ...) -> float: ...
+                range: Range = ..., out: None = ..., where: object = ..., dtype: object = ...) -> float: ...
 @overload
-def temperature(r: npt.ArrayLike, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
-                range: Range = ...) -> np.ndarray: ...
+def temperature(r: npt.ArrayLike, *, r0: npt.ArrayLike = ..., coefficients: Coefficients = ..., scale: str = ...,
+                range: Range = ..., out: Optional[np.ndarray] = ..., where: object = ...,
+                dtype: object = ...) -> np.ndarray: ...
 
 
-def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC"):
+def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=None, where=True, dtype=None):
     """Temperature in the scale ("C", "F" or "K") at resistance r in ohms.
 
-    Settings as for resistance. A resistance that does not lie between the
-    resistances of the range's two ends, or that has no solution, gives NaN.
-    Without a range (range=None) the library's unchecked answer comes back,
-    the far root of the equation for resistances below about -2.9 R0
-    included.
+    Settings as for resistance, arrays broadcast alike. A resistance that
+    does not lie between the resistances of the range's two ends, or that
+    has no solution, gives NaN. Without a range (range=None) the library's
+    unchecked answer comes back, the far root of the equation for
+    resistances below about -2.9 R0 included.
 
-    A number gives a float, anything array-like a float64 ndarray of the same
-    shape. Every value has the bits that libvornconv's vorn_get_temperature
-    gives with the same settings.
+    This calls the ufunc ufuncs.temperature[scale]. Every float64 value has
+    the bits that libvornconv's vorn_get_temperature gives with the same
+    settings.
     """
-    return _convert(_core.temperature, r, r0, coefficients, scale, range)
+    return _convert(ufuncs.temperature, "r", r, r0, coefficients, scale, range, out, where, dtype)
 
 
 @dataclasses.dataclass(frozen=True)

@@ -1,15 +1,22 @@
-// The compiled core of the Python package: the core's conversions over whole
-// arrays, its catalogue, scales, range rule and fit. It holds no state:
+// The compiled core of the Python package: the core's conversions as NumPy
+// ufuncs, its catalogue, scales, range rule and fit. It holds no state:
 // every setting is an argument of every call. It never touches a loaded
 // libvornconv.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <numpy/arrayobject.h>
+#include <numpy/ufuncobject.h>
+
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -26,29 +33,128 @@ namespace {
 
 namespace core = vornconv::core;
 using input_array = py::array_t<double, py::array::c_style | py::array::forcecast>;
-using array_loop = void (*)(const double*, double*, std::ptrdiff_t, const core::sensor&,
-                            const std::optional<core::measurement_range>&);
 
-// The range's ends are given in the scale of range_scale (the sensor's, or
-// Celsius for the default) and checked in Celsius.
-template <array_loop loop>
-py::array_t<double> convert(const input_array& values, double r0, double a, double b, double c,
-                            core::scale_code scale, bool checked, double lo, double hi,
-                            core::scale_code range_scale) {
-    const core::sensor probe{r0, {a, b, c}, scale};
-    std::optional<core::measurement_range> range;
-    if (checked) {
-        range = core::range_of(probe, lo, hi, range_scale);
+// The arguments of a conversion ufunc: the value, R0, A, B, C, the range's
+// ends in degC (NaN: no range), and the result.
+enum argument { arg_value, arg_r0, arg_a, arg_b, arg_c, arg_lo, arg_hi, arg_out, arg_count };
+
+// The inner loop of a conversion ufunc for one scale and direction, results
+// as Out (double, or float where dtype asks for it). Settings the same for
+// every value (stride 0) take the core's array loops over contiguous
+// doubles; settings that vary take the same steps value by value.
+template <class Out, core::scale_code scale, bool forward>
+void conversion_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*);
+
+// A NaN or an infinity is an answer of the conversions, not a fault: the
+// status flags that making it raised are cleared, so that NumPy warns of
+// nothing, as the conversions report nothing.
+template <class Out, core::scale_code scale, bool forward>
+void quiet_conversion_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data) {
+    conversion_loop<Out, scale, forward>(args, dimensions, steps, data);
+    std::feclearexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO | FE_UNDERFLOW);
+}
+
+template <class Out, core::scale_code scale, bool forward>
+void conversion_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*) {
+    const npy_intp n = dimensions[0];
+    const auto at = [&](int k, npy_intp i) {
+        double x;
+        std::memcpy(&x, args[k] + i * steps[k], sizeof x);
+        return x;
+    };
+    const auto store = [&](npy_intp i, double x) {
+        const Out y = static_cast<Out>(x);
+        std::memcpy(args[arg_out] + i * steps[arg_out], &y, sizeof y);
+    };
+    bool fixed = true;
+    for (int k = arg_r0; k <= arg_hi; ++k) {
+        fixed = fixed && steps[k] == 0;
     }
-    py::array_t<double> result(std::vector<py::ssize_t>(values.shape(), values.shape() + values.ndim()));
-    const double* in = values.data();
-    double* out = result.mutable_data();
-    const py::ssize_t n = values.size();
-    {
-        py::gil_scoped_release unlocked;
-        loop(in, out, n, probe, range);
+    if (fixed && n > 0) {
+        const core::sensor probe{at(arg_r0, 0), {at(arg_a, 0), at(arg_b, 0), at(arg_c, 0)}, scale};
+        const std::optional<core::measurement_range> range =
+            core::range_of_ends(probe, at(arg_lo, 0), at(arg_hi, 0));
+        if constexpr (std::is_same_v<Out, double>) {
+            if (steps[arg_value] == sizeof(double) && steps[arg_out] == sizeof(double)) {
+                const auto* in = reinterpret_cast<const double*>(args[arg_value]);
+                auto* out = reinterpret_cast<double*>(args[arg_out]);
+                forward ? core::resistances(in, out, n, probe, range) : core::temperatures(in, out, n, probe, range);
+                return;
+            }
+        }
+        const core::measurement_range rule = range.value_or(core::measurement_range{});
+        for (npy_intp i = 0; i < n; ++i) {
+            const double x = at(arg_value, i);
+            store(i, forward ? core::resistance_in_range<scale>(x, probe.set, probe.r0, range.has_value(), rule)
+                             : core::temperature_in_range<scale>(x, probe.set, probe.r0, range.has_value(), rule));
+        }
+        return;
     }
-    return result;
+    // Settings that vary: the core's steps value by value, a block at a time.
+    core::column columns[core::column_count];
+    for (int k = 0; k < core::column_count; ++k) {
+        columns[k] = {args[k], steps[k]};
+    }
+    const auto store_block = [&](npy_intp start, npy_intp m, const double* results) {
+        if (std::is_same_v<Out, double> && steps[arg_out] == sizeof(double)) {
+            std::memcpy(args[arg_out] + start * steps[arg_out], results, static_cast<std::size_t>(m) * sizeof(double));
+            return;
+        }
+        for (npy_intp j = 0; j < m; ++j) {
+            store(start + j, results[j]);
+        }
+    };
+    if constexpr (forward) {
+        core::resistances_each<scale>(n, columns, store_block);
+    } else {
+        core::temperatures_each<scale>(n, columns, store_block);
+    }
+}
+
+// The loops and types of one ufunc, which must outlive it: float64 results
+// first, so that float32 input gives float64 unless dtype asks for float32.
+template <core::scale_code scale, bool forward>
+struct ufunc_loops {
+    static inline PyUFuncGenericFunction functions[] = {quiet_conversion_loop<double, scale, forward>,
+                                                       quiet_conversion_loop<float, scale, forward>};
+    static inline void* data[] = {nullptr, nullptr};
+    static inline char types[] = {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                                  NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                                  NPY_DOUBLE, NPY_FLOAT};
+};
+
+template <core::scale_code scale, bool forward>
+py::object make_ufunc(const char* name, const char* doc) {
+    using loops = ufunc_loops<scale, forward>;
+    PyObject* ufunc = PyUFunc_FromFuncAndData(loops::functions, loops::data, loops::types, 2, arg_count - 1, 1,
+                                              PyUFunc_None, name, doc, 0);
+    if (ufunc == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(ufunc);
+}
+
+// The ufuncs of one direction, by scale name.
+template <bool forward>
+py::dict make_ufuncs(const char* direction) {
+    static const char* const doc_forward =
+        "(t, r0, a, b, c, lo_celsius, hi_celsius) -> resistance in ohms at t in the scale; NaN where t lies outside "
+        "lo..hi degC (NaN ends: no range).";
+    static const char* const doc_inverse =
+        "(r, r0, a, b, c, lo_celsius, hi_celsius) -> temperature in the scale at r ohms; NaN where r lies outside the "
+        "resistances of lo..hi degC (NaN ends: no range).";
+    const char* doc = forward ? doc_forward : doc_inverse;
+    static std::vector<std::string> names;  // the ufuncs keep pointers to their names
+    py::dict ufuncs;
+    for (const core::scale_entry& s : core::scales) {
+        names.push_back(std::string(direction) + "_" + std::string(s.name));
+        const char* name = names.back().c_str();
+        py::object ufunc = s.code == VORN_SCALE_FAHRENHEIT ? make_ufunc<VORN_SCALE_FAHRENHEIT, forward>(name, doc)
+                           : s.code == VORN_SCALE_KELVIN   ? make_ufunc<VORN_SCALE_KELVIN, forward>(name, doc)
+                                                           : make_ufunc<VORN_SCALE_CELSIUS, forward>(name, doc);
+        ufuncs[py::str(std::string(s.name))] = ufunc;
+    }
+    return ufuncs;
 }
 
 py::array_t<double> vector_array(const std::vector<double>& values) {
@@ -172,16 +278,21 @@ py::dict scale_codes() {
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
+    if (_import_array() < 0 || _import_umath() < 0) {
+        throw py::error_already_set();
+    }
     m.doc() = "The compiled core of vornconv: the library's conversion steps over arrays.";
     m.attr("version") = core::version_string();
     m.attr("built_in_sets") = built_in_sets();
     m.attr("scales") = scale_codes();
     m.attr("celsius") = core::scale_code{VORN_SCALE_CELSIUS};
     m.attr("default_range") = py::make_tuple(core::iec_range_lo, core::iec_range_hi);
-    m.def("resistance", convert<core::resistances>,
-          "Resistances in ohms of temperatures in the scale (0 C, 1 F, 2 K).");
-    m.def("temperature", convert<core::temperatures>,
-          "Temperatures in the scale (0 C, 1 F, 2 K) of resistances in ohms.");
+    m.attr("resistance_ufuncs") = make_ufuncs<true>("resistance");
+    m.attr("temperature_ufuncs") = make_ufuncs<false>("temperature");
+    m.def(
+        "to_celsius",
+        [](double x, core::scale_code scale) { return core::to_celsius(x, scale); },
+        "A temperature of the scale in degC, by the library's steps.");
     m.def("fit", fit, "R0, A, B, C fitted to calibration points, with their uncertainties; ValueError if they "
                       "determine none, or give no platinum curve.");
     m.def("fit_uncertainty", fit_uncertainty, "k u of a fitted curve at temperatures, in degrees or ohms.");

@@ -1,0 +1,120 @@
+"""The conversions as NumPy ufuncs: broadcasting of every setting, out=,
+where=, dtype=, and the dispatch that keeps pandas, xarray, Dask and masked
+arrays what they are. Tests that need a package that is missing are
+skipped with its name."""
+import math
+import os
+import struct
+import subprocess
+
+import numpy as np
+import pytest
+
+import vornconv
+
+PROGRAM = os.environ.get("VORNCONV_PROGRAM")
+
+
+def bits(values):
+    flat = np.asarray(values, dtype=np.float64).ravel()
+    return [("nan" if math.isnan(x) else struct.pack("<d", x)) for x in flat]
+
+
+def test_the_conversions_are_ufuncs():
+    for direction in (vornconv.ufuncs.resistance, vornconv.ufuncs.temperature):
+        assert sorted(direction) == ["C", "F", "K"]
+        for ufunc in direction.values():
+            assert isinstance(ufunc, np.ufunc) and (ufunc.nin, ufunc.nout) == (7, 1)
+
+
+@pytest.mark.skipif(not PROGRAM, reason="VORNCONV_PROGRAM names no converter")
+def test_a_channel_array_with_an_r0_and_a_set_per_channel_has_the_converters_bits():
+    # 1000 times x 8 channels, each channel with its R0 and its set.
+    rng = np.random.default_rng(7)
+    r0 = np.array([100.0, 1000.0, 500.0, 100.0, 50.0, 200.0, 1000.0, 100.0])
+    sets = ["IEC", "US", "1", "3", "IEC", "US", "1", "3"]
+    a, b, c = (np.array([vornconv._core.built_in_sets[s][k] for s in sets]) for k in range(3))
+    t = rng.uniform(-200.0, 850.0, (1000, 8))
+    r = vornconv.resistance(t, r0=r0, coefficients=(a, b, c))
+    back = vornconv.temperature(r, r0=r0, coefficients=(a, b, c))
+    assert r.shape == back.shape == (1000, 8)
+    for k in range(8):
+        args = ["--r0", repr(r0[k]), "--set", sets[k], "--"]
+        forward = subprocess.run([PROGRAM, "resistance", *args, *map(repr, t[:, k])], capture_output=True,
+                                 text=True, check=True).stdout.split()
+        inverse = subprocess.run([PROGRAM, "temperature", *args, *map(repr, r[:, k])], capture_output=True,
+                                 text=True, check=True).stdout.split()
+        assert bits(r[:, k]) == bits([float(x) for x in forward])
+        # The converter prints a zero as 0, whatever its sign.
+        assert bits(back[:, k] + 0.0) == bits([float(x) for x in inverse])
+
+
+def test_out_where_and_dtype():
+    t = np.array([-100.0, 0.0, 100.0, 900.0])
+    out = np.full(4, -1.0)
+    result = vornconv.resistance(t, out=out)
+    assert result is out and bits(out[:3]) == bits(vornconv.resistance(t[:3])) and math.isnan(out[3])
+    kept = np.full(4, -1.0)
+    vornconv.resistance(t, out=kept, where=np.array([True, False, True, False]))
+    assert kept[1] == -1.0 and kept[3] == -1.0 and kept[0] == vornconv.resistance(-100.0)
+    single = vornconv.resistance(t.astype(np.float32))
+    assert single.dtype == np.float64
+    assert vornconv.resistance(t, dtype=np.float32).dtype == np.float32
+    assert vornconv.resistance(t, dtype=np.float32)[2] == np.float32(vornconv.resistance(100.0))
+
+
+def test_range_ends_broadcast_too():
+    # A NaN range is no range; a range per channel applies per channel.
+    t = np.array([[-250.0, -250.0], [900.0, 900.0]])
+    unchecked = vornconv.resistance(t, range=None)
+    assert not np.any(np.isnan(unchecked))
+    ufunc = vornconv.ufuncs.resistance["C"]
+    lo = np.array([-200.0, np.nan])
+    result = ufunc(t, 100.0, *vornconv._core.built_in_sets["IEC"], lo, np.array([850.0, np.nan]))
+    assert np.isnan(result[0, 0]) and np.isnan(result[1, 0])
+    assert bits(result[:, 1]) == bits(unchecked[:, 1])
+
+
+def test_masked_array_keeps_its_mask():
+    values = np.ma.masked_array([108.19, -9999.0, 138.51], mask=[False, True, False])
+    result = vornconv.temperature(values)
+    assert isinstance(result, np.ma.MaskedArray)
+    assert list(np.ma.getmaskarray(result)) == [False, True, False]
+    assert bits(result.compressed()) == bits(vornconv.temperature([108.19, 138.51]))
+    assert math.isnan(np.ma.getdata(result)[1])  # not converted
+
+
+def test_pandas_series_keeps_its_index():
+    pd = pytest.importorskip("pandas", reason="pandas not installed (apt-get install python3-pandas)")
+    series = pd.Series([108.19, 138.51], index=pd.Index(["10:00", "10:10"], name="time"), name="ch1")
+    result = vornconv.temperature(series)
+    assert isinstance(result, pd.Series)
+    assert list(result.index) == ["10:00", "10:10"] and result.index.name == "time"
+    assert bits(result.to_numpy()) == bits(vornconv.temperature(series.to_numpy()))
+
+
+def test_xarray_keeps_dims_and_coordinates():
+    xr = pytest.importorskip("xarray", reason="xarray not installed (apt-get install python3-xarray)")
+    data = xr.DataArray(np.array([[108.19, 1138.51], [100.0, 1000.0]]), dims=("time", "channel"),
+                        coords={"time": [0, 1], "channel": ["ch1", "ch2"]})
+    r0 = xr.DataArray(np.array([100.0, 1000.0]), dims="channel")
+    result = vornconv.temperature(data, r0=r0)
+    assert isinstance(result, xr.DataArray)
+    assert result.dims == ("time", "channel") and list(result.coords["channel"].values) == ["ch1", "ch2"]
+    assert bits(result.values) == bits(vornconv.temperature(data.values, r0=np.array([100.0, 1000.0])))
+
+
+def test_dask_stays_lazy_until_computed():
+    da = pytest.importorskip("dask.array", reason="Dask not installed (apt-get install python3-dask)")
+    dask = pytest.importorskip("dask")
+    values = np.linspace(20.0, 380.0, 1000)
+    loads = []
+
+    @dask.delayed
+    def load():
+        loads.append(1)
+        return values
+    lazy = da.from_delayed(load(), shape=values.shape, dtype=np.float64).rechunk(250)
+    result = vornconv.temperature(lazy)
+    assert isinstance(result, da.Array) and loads == []
+    assert bits(result.compute()) == bits(vornconv.temperature(values)) and loads == [1]
