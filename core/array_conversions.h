@@ -138,67 +138,64 @@ inline bool only_r0_varies(const column (&columns)[column_count]) {
     return constant;
 }
 
-// store(start, m, results) takes the results of rows start to start + m.
-// With only R0 varying, the set and the range's ends stay in registers.
-template <scale_code scale, class Store>
-void resistances_each(std::ptrdiff_t n, const column (&columns)[column_count], Store store) {
+// The block loop of both directions: row(in, j, settings) gives the result
+// of row j from the block's columns, the set and the range's ends from row
+// `settings` (0 where only R0 varies, so that they stay in registers);
+// finish(block, m, r0_only) may work on the block's results; store(start, m,
+// results) takes them.
+template <class Row, class Finish, class Store>
+void each_block(std::ptrdiff_t n, const column (&columns)[column_count], Row row, Finish finish, Store store) {
     value_block block;
-    const double(&in)[column_count][value_block::size] = block.in;
     const bool r0_only = only_r0_varies(columns);
     for (std::ptrdiff_t start = 0; start < n; start += value_block::size) {
         const std::ptrdiff_t m = n - start < value_block::size ? n - start : value_block::size;
         block.read(columns, start, m, r0_only ? column_a : column_count);
-        const auto row = [&](std::ptrdiff_t j, std::ptrdiff_t settings) {
-            const double lo = in[column_lo][settings];
-            const double hi = in[column_hi][settings];
-            // The forward rule checks the temperature alone: no resistance of an end.
-            const measurement_range rule{lo, hi, 0.0, 0.0};
-            return resistance_in_range<scale>(in[column_value][j],
-                                              {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
-                                              in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)), rule);
-        };
         if (r0_only) {
             for (std::ptrdiff_t j = 0; j < m; ++j) {
-                block.result[j] = row(j, 0);
+                block.result[j] = row(block.in, j, 0);
             }
         } else {
             for (std::ptrdiff_t j = 0; j < m; ++j) {
-                block.result[j] = row(j, j);
+                block.result[j] = row(block.in, j, j);
             }
         }
+        finish(block, m, r0_only);
         store(start, m, block.result);
     }
 }
 
+using block_columns = double[column_count][value_block::size];
+
+template <scale_code scale, class Store>
+void resistances_each(std::ptrdiff_t n, const column (&columns)[column_count], Store store) {
+    const auto row = [](const block_columns& in, std::ptrdiff_t j, std::ptrdiff_t settings) {
+        const double lo = in[column_lo][settings];
+        const double hi = in[column_hi][settings];
+        // The forward rule checks the temperature alone: no resistance of an end.
+        const measurement_range rule{lo, hi, 0.0, 0.0};
+        return resistance_in_range<scale>(in[column_value][j],
+                                          {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
+                                          in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)), rule);
+    };
+    each_block(n, columns, row, [](value_block&, std::ptrdiff_t, bool) {}, store);
+}
+
+// Two sweeps, as temperatures() makes them: the estimates, then the
+// refinement of those below 0 degC, and the scale.
 template <scale_code scale, class Store>
 void temperatures_each(std::ptrdiff_t n, const column (&columns)[column_count], Store store) {
-    value_block block;
-    const double(&in)[column_count][value_block::size] = block.in;
-    const bool r0_only = only_r0_varies(columns);
-    for (std::ptrdiff_t start = 0; start < n; start += value_block::size) {
-        const std::ptrdiff_t m = n - start < value_block::size ? n - start : value_block::size;
-        block.read(columns, start, m, r0_only ? column_a : column_count);
-        const auto estimate = [&](std::ptrdiff_t j, std::ptrdiff_t settings) {
-            const sensor probe{in[column_r0][j],
-                               {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
-                               scale};
-            const double lo = in[column_lo][settings];
-            const double hi = in[column_hi][settings];
-            const measurement_range rule = range_of(probe, lo, hi, VORN_SCALE_CELSIUS);
-            const double r = in[column_value][j];
-            return std::isnan(lo) || std::isnan(hi) || rule.accepts_resistance(r)
-                       ? starting_estimate(r, probe.set, probe.r0)
-                       : refused;
-        };
-        if (r0_only) {
-            for (std::ptrdiff_t j = 0; j < m; ++j) {
-                block.result[j] = estimate(j, 0);
-            }
-        } else {
-            for (std::ptrdiff_t j = 0; j < m; ++j) {
-                block.result[j] = estimate(j, j);
-            }
-        }
+    const auto estimate = [](const block_columns& in, std::ptrdiff_t j, std::ptrdiff_t settings) {
+        const sensor probe{in[column_r0][j], {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
+                           scale};
+        const double lo = in[column_lo][settings];
+        const double hi = in[column_hi][settings];
+        const measurement_range rule = range_of(probe, lo, hi, VORN_SCALE_CELSIUS);
+        const double r = in[column_value][j];
+        return std::isnan(lo) || std::isnan(hi) || rule.accepts_resistance(r) ? starting_estimate(r, probe.set, probe.r0)
+                                                                              : refused;
+    };
+    const auto refine = [](value_block& block, std::ptrdiff_t m, bool r0_only) {
+        const block_columns& in = block.in;
         for (std::ptrdiff_t j = 0; j < m; ++j) {
             const std::ptrdiff_t settings = r0_only ? 0 : j;
             double t = block.result[j];
@@ -210,8 +207,8 @@ void temperatures_each(std::ptrdiff_t n, const column (&columns)[column_count], 
             }
             block.result[j] = from_celsius(t, scale);
         }
-        store(start, m, block.result);
-    }
+    };
+    each_block(n, columns, estimate, refine, store);
 }
 
 // Calls loop with the scale code as a compile-time constant.
