@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -100,7 +101,10 @@ enum column_index { column_value, column_r0, column_a, column_b, column_c, colum
 
 struct value_block {
     static constexpr std::ptrdiff_t size = 512;
-    double in[column_count][size];
+    double copies[column_count][size];
+    // Each column's rows of the block: in place where the column is
+    // contiguous, else copied.
+    const double* in[column_count];
     double result[size];
 
     // Rows start to start + m of the columns into the block; from column
@@ -108,7 +112,8 @@ struct value_block {
     void read(const column (&columns)[column_count], std::ptrdiff_t start, std::ptrdiff_t m, int repeated) {
         for (int k = 0; k < column_count; ++k) {
             const column& c = columns[k];
-            double* to = in[k];
+            double* to = copies[k];
+            in[k] = to;
             if (k >= repeated) {
                 std::memcpy(to, c.data, sizeof(double));
             } else if (c.step == 0) {
@@ -117,8 +122,9 @@ struct value_block {
                 for (std::ptrdiff_t j = 0; j < m; ++j) {
                     to[j] = x;
                 }
-            } else if (c.step == static_cast<std::ptrdiff_t>(sizeof(double))) {
-                std::memcpy(to, c.data + start * c.step, static_cast<std::size_t>(m) * sizeof(double));
+            } else if (c.step == static_cast<std::ptrdiff_t>(sizeof(double)) &&
+                       reinterpret_cast<std::uintptr_t>(c.data) % alignof(double) == 0) {
+                in[k] = reinterpret_cast<const double*>(c.data) + start;
             } else {
                 for (std::ptrdiff_t j = 0; j < m; ++j) {
                     std::memcpy(to + j, c.data + (start + j) * c.step, sizeof(double));
@@ -164,7 +170,7 @@ void each_block(std::ptrdiff_t n, const column (&columns)[column_count], Row row
     }
 }
 
-using block_columns = double[column_count][value_block::size];
+using block_columns = const double* [column_count];
 
 template <scale_code scale, class Store>
 void resistances_each(std::ptrdiff_t n, const column (&columns)[column_count], Store store) {
