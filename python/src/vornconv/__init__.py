@@ -243,21 +243,13 @@ class Fit:
     unknowns_covariance: Optional[np.ndarray] = None
     """4 x 4 of R0, R0 A, R0 B, R0 C, the unknowns of the linear problem."""
 
-    @property
-    def u_r0(self) -> Optional[float]:
-        return None if self.covariance is None else float(np.sqrt(self.covariance[0, 0]))
+    def _standard_uncertainty(self, k: int) -> Optional[float]:
+        return None if self.covariance is None else float(np.sqrt(self.covariance[k, k]))
 
-    @property
-    def u_a(self) -> Optional[float]:
-        return None if self.covariance is None else float(np.sqrt(self.covariance[1, 1]))
-
-    @property
-    def u_b(self) -> Optional[float]:
-        return None if self.covariance is None else float(np.sqrt(self.covariance[2, 2]))
-
-    @property
-    def u_c(self) -> Optional[float]:
-        return None if self.covariance is None else float(np.sqrt(self.covariance[3, 3]))
+    u_r0 = property(lambda self: self._standard_uncertainty(0), doc="Standard uncertainty of R0, in ohms.")
+    u_a = property(lambda self: self._standard_uncertainty(1), doc="Standard uncertainty of A.")
+    u_b = property(lambda self: self._standard_uncertainty(2), doc="Standard uncertainty of B.")
+    u_c = property(lambda self: self._standard_uncertainty(3), doc="Standard uncertainty of C (0 if not fitted).")
 
     def _range(self, extrapolate: bool) -> Range:
         return "IEC" if extrapolate else self.span
