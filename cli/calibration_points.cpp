@@ -82,7 +82,7 @@ points_or_error points_from_arguments(const std::vector<std::string_view>& argum
     return points;
 }
 
-points_or_error points_from_file(std::FILE* file) {
+points_or_error points_from_file(std::FILE* file, std::string_view source) {
     calibration_points points;
     std::optional<bool> with_uncertainties;
     line_reader lines(file);
@@ -110,6 +110,10 @@ points_or_error points_from_file(std::FILE* file) {
             return *message;
         }
         points.points.push_back(std::get<calibration_point>(point));
+    }
+    if (!lines.foreign_encoding().empty()) {
+        usage_error(std::string(source) + " is " + lines.foreign_encoding() +
+                    " (by its byte-order mark): save the file as UTF-8 and fit that");
     }
     if (lines.failed()) {
         return std::string("cannot read the points");

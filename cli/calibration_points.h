@@ -26,7 +26,8 @@ using points_or_error = std::variant<calibration_points, std::string>;
 points_or_error points_from_arguments(const std::vector<std::string_view>& arguments);
 
 // One point a line. Blank lines and lines starting with # are skipped, and so
-// is the first other line if none of its fields is a number: a header.
-points_or_error points_from_file(std::FILE* file);
+// is the first other line if none of its fields is a number: a header. A
+// file in UTF-16 or UTF-32 is a usage error that names `source`.
+points_or_error points_from_file(std::FILE* file, std::string_view source);
 
 }  // namespace vornconv_cli

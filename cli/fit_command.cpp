@@ -304,7 +304,7 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
 }  // namespace
 
 int run_fit(const options& o, output& out) {
-    const points_or_error points = o.values.empty() ? points_from_file(stdin) : points_from_arguments(o.values);
+    const points_or_error points = o.values.empty() ? points_from_file(stdin, "standard input") : points_from_arguments(o.values);
     const auto fitted = fit_points(points, o);
     if (const auto* message = std::get_if<std::string>(&fitted)) {
         print_message("fit: " + *message);

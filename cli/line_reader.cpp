@@ -1,16 +1,54 @@
 #include "line_reader.h"
 
+#include <algorithm>
+
 namespace vornconv_cli {
 
-namespace {
-
-std::string_view without_cr(std::string_view line) {
-    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+std::string_view line_reader::without_cr(std::string_view line) {
+    crlf_ = !line.empty() && line.back() == '\r';
+    return crlf_ ? line.substr(0, line.size() - 1) : line;
 }
 
-}  // namespace
+void line_reader::read_byte_order_mark() {
+    started_ = true;
+    // The first bytes, enough to tell the marks apart however the reads come.
+    std::string head;
+    while (head.size() < 4) {
+        const std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
+        if (n == 0) {
+            at_end_ = true;
+            break;
+        }
+        head.append(block_.data(), n);
+    }
+    if (head.size() > block_.size()) {
+        block_.resize(head.size());
+    }
+    std::copy(head.begin(), head.end(), block_.begin());
+    unread_ = std::string_view(block_.data(), head.size());
+    const auto starts = [&](std::string_view mark) { return unread_.substr(0, mark.size()) == mark; };
+    using namespace std::string_view_literals;
+    if (starts("\xef\xbb\xbf"sv)) {
+        had_bom_ = true;
+        unread_.remove_prefix(3);
+    } else if (starts("\xff\xfe\x00\x00"sv)) {
+        foreign_ = "UTF-32 (little-endian)";
+    } else if (starts("\x00\x00\xfe\xff"sv)) {
+        foreign_ = "UTF-32 (big-endian)";
+    } else if (starts("\xff\xfe"sv)) {
+        foreign_ = "UTF-16 (little-endian)";
+    } else if (starts("\xfe\xff"sv)) {
+        foreign_ = "UTF-16 (big-endian)";
+    }
+}
 
 bool line_reader::next(std::string_view& line) {
+    if (!started_) {
+        read_byte_order_mark();
+    }
+    if (!foreign_.empty()) {
+        return false;
+    }
     if (pending_returned_) {
         pending_.clear();
         pending_returned_ = false;

@@ -14,19 +14,39 @@ public:
 
     // The next line, without its line feed and without the CR of a CRLF line
     // end; a last line needs no line feed, and a line may be of any length.
-    // The view holds until the next call. False at the end of the file, or
-    // when it cannot be read (see failed).
+    // A UTF-8 byte-order mark at the start of the file is not part of the
+    // first line. The view holds until the next call. False at the end of
+    // the file, when it cannot be read (see failed), or when it is in
+    // another encoding than UTF-8 or ASCII (see foreign_encoding).
     bool next(std::string_view& line);
 
     bool failed() const { return std::ferror(file_) != 0; }
 
+    // Whether the line last returned ended in CR LF.
+    bool crlf() const { return crlf_; }
+
+    // Whether the file started with a UTF-8 byte-order mark.
+    bool had_byte_order_mark() const { return had_bom_; }
+
+    // The encoding that a UTF-16 or UTF-32 byte-order mark names, or empty.
+    const std::string& foreign_encoding() const { return foreign_; }
+
 private:
+    std::string_view without_cr(std::string_view line);
+
+    // At the first block: a byte-order mark.
+    void read_byte_order_mark();
+
     std::FILE* file_;
     std::vector<char> block_;
     std::string_view unread_;  // the rest of the block
     std::string pending_;      // a line that goes on in the next block
     bool pending_returned_ = false;
     bool at_end_ = false;
+    bool started_ = false;
+    bool crlf_ = false;
+    bool had_bom_ = false;
+    std::string foreign_;
 };
 
 }  // namespace vornconv_cli

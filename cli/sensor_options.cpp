@@ -18,7 +18,7 @@ vornconv::core::fitted_coefficients calibrated(const options& o) {
     if (!file) {
         usage_error("--calibration: cannot read " + quote(o.calibration) + ": " + std::strerror(errno));
     }
-    const auto fitted = fit_points(points_from_file(file.get()), o);
+    const auto fitted = fit_points(points_from_file(file.get(), "--calibration: " + quote(o.calibration)), o);
     if (const auto* message = std::get_if<std::string>(&fitted)) {
         usage_error("--calibration: " + quote(o.calibration) + ": fit: " + *message);
     }

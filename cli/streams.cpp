@@ -21,6 +21,18 @@ bool passes_through(std::string_view line) {
     return content.empty() || content[0] == '#';
 }
 
+bool blank(std::string_view line) { return trim_blanks(line).empty(); }
+
+constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
+
+// Input in UTF-16 or UTF-32 is refused before anything is printed.
+void refuse_foreign_encoding(const line_reader& lines) {
+    if (!lines.foreign_encoding().empty()) {
+        usage_error("standard input is " + lines.foreign_encoding() + " (by its byte-order mark): save the file as "
+                    "UTF-8 and convert that");
+    }
+}
+
 // The digits for a result: codes are whole numbers and print as such.
 int result_digits(const options& o) {
     return o.what != command::temperature && o.raw.codes() ? -1 : o.digits;
@@ -69,6 +81,7 @@ int convert_lines(const options& o, const converter& c, output& out) {
     bool all_good = true;
     long number = 0;
     line_reader lines(stdin);
+    // A byte-order mark is no part of the first value, and is left out.
     for (std::string_view line; lines.next(line);) {
         ++number;
         if (passes_through(line)) {
@@ -78,6 +91,7 @@ int convert_lines(const options& o, const converter& c, output& out) {
         }
         all_good = convert_value(o, c, out, line, "line", number) && all_good;
     }
+    refuse_foreign_encoding(lines);
     if (lines.failed()) {
         print_message("cannot read standard input");
         all_good = false;
@@ -101,15 +115,46 @@ public:
         out_.hold(header_pending_);
     }
 
-    void line(std::string_view text) {
-        ++number_;
-        if (passes_through(text)) {
+    // A record: one line, or the lines that a quoted field with line breaks
+    // spans, their breaks included; `first` is its first line's number.
+    // Blank lines pass through, and so do comments before the header; after
+    // it every other line is a record, whatever its first character.
+    void take(std::string_view text, long first) {
+        number_ = first;
+        if (blank(text) || (header_pending_ && passes_through(text))) {
             out_.put(text);
             out_.put('\n');
         } else if (header_pending_) {
             header(text);
         } else {
             record(text);
+        }
+    }
+
+    // Whether a record that starts with text goes on at the next line: a
+    // quoted field is still open at its end.
+    bool open(std::string_view text) {
+        return text.find('"') != std::string_view::npos && !blank(text) &&
+               !(header_pending_ && passes_through(text)) &&
+               !split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+    }
+
+    // A quote still open at the end of the input: the record is printed as it
+    // came, and named.
+    void unclosed(std::string_view text, long first) {
+        number_ = first;
+        out_.put(text);
+        out_.put('\n');
+        print_message("line " + std::to_string(first) + ": a quoted field is not closed by the end of the input");
+        all_good_ = false;
+    }
+
+    // The end of the input: a header that never came is a usage error.
+    void finish(long lines) {
+        if (header_pending_) {
+            usage_error(lines == 0 ? std::string("--column: no header line: the input is empty")
+                                   : "--column: no header line: none of the " + std::to_string(lines) +
+                                         " lines read is one (all blank or comments)");
         }
     }
 
@@ -229,9 +274,37 @@ private:
 int convert_columns(const options& o, const converter& c, output& out) {
     column_converter columns(o, c, out);
     line_reader lines(stdin);
+    long number = 0;
+    std::string record;  // a record whose quoted field is still open
+    long record_first = 0;
+    bool record_crlf = false;  // how its last line ended
     for (std::string_view line; lines.next(line);) {
-        columns.line(line);
+        if (++number == 1 && lines.had_byte_order_mark()) {
+            out.put(utf8_byte_order_mark);  // the output starts as the input did
+        }
+        if (!record.empty()) {
+            record += record_crlf ? "\r\n" : "\n";
+            record += line;
+            record_crlf = lines.crlf();
+            if (!columns.open(record)) {
+                columns.take(record, record_first);
+                record.clear();
+            }
+            continue;
+        }
+        if (columns.open(line)) {
+            record = line;
+            record_first = number;
+            record_crlf = lines.crlf();
+            continue;
+        }
+        columns.take(line, number);
     }
+    refuse_foreign_encoding(lines);
+    if (!record.empty()) {
+        columns.unclosed(record, record_first);
+    }
+    columns.finish(number);
     out.hold(false);
     bool all_good = columns.all_good();
     if (lines.failed()) {

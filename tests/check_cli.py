@@ -250,8 +250,8 @@ class Streams(unittest.TestCase):
         self.assertIn("cannot write standard output", err)
 
 
-LOGGER = ("timestamp,ch1_ohms,ch2_ohms\r\n"
-          "# probe 2 replaced\r\n"
+LOGGER = ("# logger 4, export of 2026-12-12\r\n"
+          "timestamp,ch1_ohms,ch2_ohms\r\n"
           "2026-12-12T10:00,100,138.5055\r\n"
           "\r\n"
           "2026-12-12T10:01,,80.306281875\r\n"
@@ -266,8 +266,8 @@ class Columns(unittest.TestCase):
         self.assertEqual(1, status)
         t = plain("temperature", 100.0, 138.5055, 80.306281875, 110.5, 119.4, 100.39)
         self.assertEqual(
+            "# logger 4, export of 2026-12-12\n"
             "timestamp,ch1_ohms,ch2_ohms,ch1_ohms_degC,ch2_ohms_degC\n"
-            "# probe 2 replaced\n"
             f"2026-12-12T10:00,100,138.5055,0,{t[1]!r}\n"
             "\n"
             f"2026-12-12T10:01,,80.306281875,,{t[2]!r}\n"
@@ -301,13 +301,66 @@ class Columns(unittest.TestCase):
             ('a;"1""0"', ";", "2", ""),          # a quote inside: not a number
             ('"a""b";100', ";", "2", "0"),
             ('"100"x,1', ",", "1", ""),          # text after the closing quote
-            ('"100', ",", "1", ""),              # a quote not closed on its line
         ]
         for line, delimiter, column, added in cases:
             with self.subTest(line=line):
                 status, out, _ = run(["temperature", "--column", column, "--delimiter", delimiter], line + "\n")
                 self.assertEqual(line + delimiter + added + "\n", out)
                 self.assertEqual(0 if added else 1, status)
+
+    def test_records_keep_every_byte(self):
+        # (input, arguments, expected output, status, what the message names)
+        cases = [
+            # A comment cell with a line break: one record, its break kept,
+            # the added field after its last field.
+            ('t,note,R\r\n1,"two\r\nlines",100\r\n2,x,138.5055\r\n', ["--column", "R"],
+             't,note,R,R_degC\n1,"two\r\nlines",100,0\n2,x,138.5055,99.99999999999976\n', 0, ""),
+            # Sample IDs that start with #: records after the header.
+            ("id,R\n#0001,100\n#0002,abc\n", ["--column", "R"], "id,R,R_degC\n#0001,100,0\n#0002,abc,\n", 1,
+             "line 3, column 2 ('R'): not a number: 'abc'"),
+            # Without a header every line is a record, # or not.
+            ("#1;100\n", ["--column", "2", "--delimiter", ";"], "#1;100;0\n", 0, ""),
+            # A quote open at the end of the input: printed as it came, named.
+            ('1,100\n2,"open\nstill open', ["--column", "2"], '1,100,0\n2,"open\nstill open\n', 1,
+             "line 2: a quoted field is not closed by the end of the input"),
+            # A UTF-8 byte-order mark: not part of the first field; the output
+            # starts with it as the input did.
+            ("\ufefftimestamp,R\r\nx,100\r\n", ["--column", "timestamp,R"],
+             "\ufefftimestamp,R,timestamp_degC,R_degC\nx,100,,0\n", 1, "line 2, column 1 ('timestamp'): not a number"),
+            # Its first value is a number, not the mark and a number.
+            ("\ufeff1,100\n", ["--column", "1,2"], "\ufeff1,100,-239.7958...", 0, ""),
+        ]
+        for stdin, args, expected, expected_status, message in cases:
+            with self.subTest(stdin=stdin[:30]):
+                status, out, err = run(["temperature", "--range", "none", *args], stdin.encode())
+                out = out.decode("utf-8")
+                if expected.endswith("..."):
+                    self.assertTrue(out.startswith(expected[:-3]), out)
+                else:
+                    self.assertEqual(expected, out)
+                self.assertEqual(expected_status, status, err)
+                if message:
+                    self.assertIn(message, err.decode())
+
+    def test_byte_order_marks(self):
+        # Values: the mark is dropped. UTF-16 and UTF-32: refused, by name.
+        status, out, _ = run(["temperature"], "\ufeff100\n138.5055\n".encode())
+        self.assertEqual((0, b"0\n99.99999999999976\n"), (status, out))
+        for encoding, name in [("utf-16-le", "UTF-16 (little-endian)"), ("utf-16-be", "UTF-16 (big-endian)"),
+                               ("utf-32-le", "UTF-32 (little-endian)")]:
+            for args in (["temperature"], ["temperature", "--column", "R"], ["fit"]):
+                with self.subTest(encoding=encoding, args=args):
+                    status, out, err = run(args, "\ufeffR\n100\n".encode(encoding))
+                    self.assertEqual((2, b""), (status, out))
+                    self.assertIn(f"is {name} (by its byte-order mark): save the file as UTF-8", err.decode())
+
+    def test_no_header_line(self):
+        for stdin, message in [("", "no header line: the input is empty"),
+                               ("\n# only a comment\n", "none of the 2 lines read is one")]:
+            with self.subTest(stdin=stdin):
+                status, out, err = run(["temperature", "--column", "R"], stdin)
+                self.assertEqual((2, ""), (status, out))
+                self.assertIn(message, err)
 
     def test_header_fields_are_quoted_where_needed(self):
         status, out, _ = run(["temperature", "--column", 'R "a";b'.split(";")[0] + ",2", "--delimiter", ";"],
@@ -317,7 +370,7 @@ class Columns(unittest.TestCase):
     def test_unknown_name_ends_the_run_before_any_output(self):
         status, out, err = run(["temperature", "--column", "ch1_ohms,ch3_ohms"], LOGGER)
         self.assertEqual((2, ""), (status, out))
-        self.assertEqual("vornconv: --column: no field 'ch3_ohms' in the header (line 1)\n", err)
+        self.assertEqual("vornconv: --column: no field 'ch3_ohms' in the header (line 2)\n", err)
         status, out, err = run(["temperature", "--column", "4", "--header"], "# c\na,b,c\n1,2,3\n")
         self.assertEqual((2, ""), (status, out))
         self.assertIn("the header has 3 fields", err)

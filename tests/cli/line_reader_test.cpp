@@ -47,6 +47,51 @@ TEST(LineReader, Cases) {
     }
 }
 
+TEST(LineReader, ByteOrderMarks) {
+    // (content, lines, UTF-8 mark seen, the encoding refused)
+    const struct {
+        std::string content;
+        std::vector<std::string> lines;
+        bool utf8_mark;
+        std::string foreign;
+    } cases[] = {
+        {"\xef\xbb\xbf" "a\nb", {"a", "b"}, true, ""},
+        {"\xef\xbb\xbf", {}, true, ""},
+        {"a\xef\xbb\xbf\n", {"a\xef\xbb\xbf"}, false, ""},  // only at the start
+        {std::string("\xff\xfe" "a\0\n\0", 6), {}, false, "UTF-16 (little-endian)"},
+        {std::string("\xfe\xff\0a", 4), {}, false, "UTF-16 (big-endian)"},
+        {std::string("\xff\xfe\0\0a\0\0\0", 8), {}, false, "UTF-32 (little-endian)"},
+        {std::string("\0\0\xfe\xff", 4), {}, false, "UTF-32 (big-endian)"},
+        {"ab", {"ab"}, false, ""},  // shorter than any mark
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.foreign);
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+        std::fwrite(c.content.data(), 1, c.content.size(), file.get());
+        std::rewind(file.get());
+        vornconv_cli::line_reader reader(file.get());
+        std::vector<std::string> lines;
+        for (std::string_view line; reader.next(line);) {
+            lines.emplace_back(line);
+        }
+        EXPECT_EQ(c.lines, lines);
+        EXPECT_EQ(c.utf8_mark, reader.had_byte_order_mark());
+        EXPECT_EQ(c.foreign, reader.foreign_encoding());
+    }
+}
+
+TEST(LineReader, TellsHowEachLineEnded) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+    std::fputs("a\r\nb\nc", file.get());
+    std::rewind(file.get());
+    vornconv_cli::line_reader reader(file.get());
+    std::vector<bool> crlf;
+    for (std::string_view line; reader.next(line);) {
+        crlf.push_back(reader.crlf());
+    }
+    EXPECT_EQ((std::vector<bool>{true, false, false}), crlf);
+}
+
 TEST(LineReader, EveryLineAcrossBlockEnds) {
     // Lines of every length from 1 to 300 cross the 64 KiB block ends at
     // every offset; none is split, joined or lost.
