@@ -1,6 +1,8 @@
 // Messages on standard error. Input is quoted safely: at most 80 bytes of
-// it, with control characters and bytes outside printable ASCII written as
-// \xNN, so that no input can garble a terminal or flood the log.
+// it, with control characters, bytes that are not UTF-8 and C1 controls
+// written as \xNN, so that no input can garble a terminal or flood the log;
+// characters beyond ASCII in valid UTF-8 (a header's "Kanal 1 [Ω]") print
+// as they are.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "core/catalogue.h"
 #include "messages.h"
 #include "numbers.h"
+#include "records.h"
 
 namespace vornconv_cli {
 
@@ -113,13 +114,18 @@ message read_range(options& o, std::string_view name, std::string_view value) {
     return std::nullopt;
 }
 
-message read_rref(options& o, std::string_view name, std::string_view value) {
+// A resistance that is finite and above zero: R0, Rref.
+message read_positive_ohms(std::optional<double>& field, std::string_view name, std::string_view value) {
     const std::optional<double> x = number(value);
     if (!x || !std::isfinite(*x) || !(*x > 0.0)) {
         return expected(name, "a positive resistance in ohms", value);
     }
-    o.raw.rref = x;
+    field = x;
     return std::nullopt;
+}
+
+message read_rref(options& o, std::string_view name, std::string_view value) {
+    return read_positive_ohms(o.raw.rref, name, value);
 }
 
 message read_lead(options& o, std::string_view name, std::string_view value) {
@@ -198,17 +204,20 @@ message read_coverage(options& o, std::string_view name, std::string_view value)
     return std::nullopt;
 }
 
+// LIST is one CSV record: a name that holds a comma (or a quote) is
+// quoted as in a CSV header, '"Temp, Ch1 (Ohm)"'.
 message read_column(options& o, std::string_view name, std::string_view value) {
     o.columns.clear();
-    std::string_view rest = value;
-    for (;;) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view item = trim_blanks(rest.substr(0, comma));
+    std::vector<field> items;
+    const bool closed = split_fields(value, ',', static_cast<std::size_t>(-1), items);
+    for (const field& f : items) {
+        const std::string item = f.quoted ? field_value(f) : std::string(trim_blanks(f.text));
         column_ref column;
-        if (item.empty()) {
-            return expected(name, "a comma-separated list of column numbers or names", value);
+        if (!closed || f.malformed || item.empty()) {
+            return expected(name, "a comma-separated list of column numbers or names (quoted where a name holds a "
+                                  "comma)", value);
         }
-        if (item.find_first_not_of("0123456789") == std::string_view::npos) {
+        if (!f.quoted && item.find_first_not_of("0123456789") == std::string::npos) {
             const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), column.number);
             if (error != std::errc() || column.number == 0) {
                 return std::string(name) + ": column numbers start at 1" + got(value);
@@ -217,11 +226,8 @@ message read_column(options& o, std::string_view name, std::string_view value) {
             column.name = item;
         }
         o.columns.push_back(column);
-        if (comma == std::string_view::npos) {
-            return std::nullopt;
-        }
-        rest = rest.substr(comma + 1);
     }
+    return std::nullopt;
 }
 
 message read_delimiter(options& o, std::string_view name, std::string_view value) {
@@ -274,9 +280,7 @@ const option_row rows[] = {
      .group = sensor,
      .help = "nominal resistance at 0 degC (default 100; for fit, a fixed R0)",
      .commands = for_all,
-     .read = [](options& o, std::string_view n, std::string_view v) {
-         return read_number<&options::r0>(o, n, v, "a resistance in ohms");
-     }},
+     .read = [](options& o, std::string_view n, std::string_view v) { return read_positive_ohms(o.r0, n, v); }},
     {.name = "--set",
      .placeholder = "{sets}",
      .group = sensor,
@@ -538,9 +542,6 @@ message check_table(const options& o) {
     }
     if (!std::isfinite(*o.from) || !std::isfinite(*o.to)) {
         return std::string("table: --from and --to must be finite");
-    }
-    if (o.r0 && !std::isfinite(*o.r0)) {
-        return std::string("--r0: a table needs a finite R0");
     }
     if (!std::isfinite(*o.step) || *o.step == 0.0 || (*o.to - *o.from) * *o.step < 0.0) {
         return std::string("--step: expected a finite, non-zero step towards --to");

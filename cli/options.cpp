@@ -1,8 +1,10 @@
 #include "options.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "help.h"
+#include "numbers.h"
 #include "messages.h"
 #include "option_table.h"
 
@@ -18,6 +20,58 @@ bool matches(const given_option& given, std::string_view wanted) {
         return given.name == wanted;
     }
     return given.name == wanted.substr(0, eq) && given.value == wanted.substr(eq + 1);
+}
+
+// The edits (insertions, deletions, substitutions) from one word to another.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// " (did you mean X?)" for the nearest of the words, if one is near: at most
+// two edits, and fewer than half the word's letters. Leading dashes count
+// for nothing, so -r0 is near --r0.
+template <class Words>
+std::string suggestion(std::string_view word, const Words& words) {
+    const auto bare = [](std::string_view w) { return w.substr(std::min(w.find_first_not_of('-'), w.size())); };
+    std::string_view best;
+    std::size_t best_distance = 3;
+    for (const std::string_view candidate : words) {
+        const std::size_t d = edit_distance(bare(word), bare(candidate));
+        if (d < best_distance && 2 * d < bare(candidate).size()) {
+            best = candidate;
+            best_distance = d;
+        }
+    }
+    return best.empty() ? std::string() : " (did you mean " + std::string(best) + "?)";
+}
+
+std::vector<std::string_view> command_words() {
+    std::vector<std::string_view> words;
+    for (const command_row& row : command_table()) {
+        words.push_back(row.name);
+    }
+    return words;
+}
+
+std::vector<std::string_view> option_words() {
+    std::vector<std::string_view> words;
+    for (const option_row& row : option_table()) {
+        words.push_back(row.name);
+    }
+    return words;
 }
 
 std::string command_names() {
@@ -121,7 +175,8 @@ parse_result parse_arguments(std::span<const std::string_view> arguments) {
         }
     }
     if (c == nullptr) {
-        return usage_problem{"unknown command " + quote(command_name) + ": expected " + command_names()};
+        return usage_problem{"unknown command " + quote(command_name) + suggestion(command_name, command_words()) +
+                             ": expected " + command_names()};
     }
     // --help anywhere before -- asks for the command's help, whatever else is given.
     for (const std::string_view arg : arguments.subspan(1)) {
@@ -142,8 +197,13 @@ parse_result parse_arguments(std::span<const std::string_view> arguments) {
             o.values.insert(o.values.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
             break;
         }
-        if (!arg.starts_with("--")) {
-            o.values.push_back(arg);  // a value: a negative number is one too
+        // A value: a negative number is one too, and so is a word that starts
+        // with a dash and a digit (a point -40,84.27) or "-" alone. A dash and
+        // a letter start an option (-r0 is a misspelt --r0).
+        const bool dash_letter = arg.size() > 1 && arg[0] == '-' &&
+                                 ((arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z') || arg[1] == '-');
+        if (!dash_letter || parse_number(arg).status != number_status::not_a_number) {
+            o.values.push_back(arg);
             continue;
         }
         std::string_view name = arg;
@@ -154,8 +214,9 @@ parse_result parse_arguments(std::span<const std::string_view> arguments) {
         }
         const option_row* row = option_named(name);
         if (row == nullptr) {
-            return usage_problem{"unknown option " + quote(name) + " (see vornconv " + std::string(c->name) +
-                                 " --help)"};
+            const std::string near = suggestion(name, option_words());
+            return usage_problem{"unknown option " + quote(name) +
+                                 (near.empty() ? " (see vornconv " + std::string(c->name) + " --help)" : near)};
         }
         if ((row->commands & bit(o.what)) == 0) {
             return usage_problem{not_for(*row, *c)};

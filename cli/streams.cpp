@@ -161,6 +161,34 @@ public:
     bool all_good() const { return all_good_; }
 
 private:
+    // The field that a name names: exactly one of the header's, or a usage
+    // error that says why not, with a hint where the delimiter seems wrong.
+    std::size_t named_field(const std::vector<std::string>& names, const std::string& name, std::string_view text) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) {
+                found.push_back(i);
+            }
+        }
+        const std::string where = " (line " + std::to_string(number_) + ")";
+        if (found.size() > 1) {
+            usage_error("--column: " + quote(name) + " names fields " + std::to_string(found[0] + 1) + " and " +
+                        std::to_string(found[1] + 1) + " of the header" + where + "; give its number instead");
+        }
+        if (found.empty()) {
+            std::string hint;
+            if (text.find(options_.delimiter) == std::string_view::npos) {
+                if (text.find('\t') != std::string_view::npos) {
+                    hint = "; its fields seem separated by tabs: --delimiter tab";
+                } else if (text.find(';') != std::string_view::npos) {
+                    hint = "; its fields seem separated by ';': --delimiter ';'";
+                }
+            }
+            usage_error("--column: no field " + quote(name) + " in the header" + where + hint);
+        }
+        return found[0];
+    }
+
     // The header names the columns; it gains a field <name>_<unit> for each.
     void header(std::string_view text) {
         header_pending_ = false;
@@ -178,14 +206,7 @@ private:
                                 std::to_string(column.number));
                 }
             } else {
-                std::size_t found = 0;
-                while (found < names.size() && names[found] != column.name) {
-                    ++found;
-                }
-                if (found == names.size()) {
-                    usage_error("--column: no field " + quote(column.name) + " in the header (line " +
-                                std::to_string(number_) + ")");
-                }
+                const std::size_t found = named_field(names, column.name, text);
                 indices_[k] = found;
                 wanted_ = std::max(wanted_, found + 1);
             }

@@ -1,10 +1,12 @@
 #include "catalogue.h"
 
+#include "scales.h"
+
 namespace vornconv::core {
 
 const catalogue_entry* set_named(std::string_view word) {
     for (const catalogue_entry& entry : catalogue) {
-        if (word == entry.name || (!entry.alias.empty() && word == entry.alias)) {
+        if (same_word(word, entry.name) || (!entry.alias.empty() && word == entry.alias)) {
             return &entry;
         }
     }

@@ -36,7 +36,8 @@ inline constexpr std::array<catalogue_entry, slot_count> catalogue{{
     {VORN_TYPE_USER, "user", "4", "your own coefficients (IEC until given)", false},
 }};
 
-// The entry whose name or alias is the word; nullptr if none is.
+// The entry whose name (whatever its case) or alias is the word; nullptr if
+// none is.
 const catalogue_entry* set_named(std::string_view word);
 
 // The entry of a type code, as the library maps it: codes other than 1 to 4

@@ -4,7 +4,7 @@ namespace vornconv::core {
 
 std::optional<scale_code> scale_named(std::string_view name) {
     for (const scale_entry& s : scales) {
-        if (s.name == name) {
+        if (same_word(s.name, name)) {
             return s.code;
         }
     }

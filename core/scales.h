@@ -29,7 +29,21 @@ inline constexpr std::array<scale_entry, 3> scales{{
     {VORN_SCALE_KELVIN, "K", "K"},
 }};
 
-// The scale that a name (C, F or K) gives.
+// Whether two words are the same, ASCII letters alike whatever their case.
+constexpr bool same_word(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The scale that a name (C, F or K, whatever its case) gives.
 std::optional<scale_code> scale_named(std::string_view name);
 
 // The unit word of a scale code; every code that acts as Celsius is degC.

@@ -362,6 +362,32 @@ class Columns(unittest.TestCase):
                 self.assertEqual((2, ""), (status, out))
                 self.assertIn(message, err)
 
+    def test_names(self):
+        # (input, LIST, delimiter, status, expected output or message)
+        cases = [
+            # A name that holds the delimiter, quoted in LIST as in the header.
+            ('t,"Temp, Ch1 (Ohm)"\nx,100\n', '"Temp, Ch1 (Ohm)"', ",", 0,
+             't,"Temp, Ch1 (Ohm)","Temp, Ch1 (Ohm)_degC"\nx,100,0\n'),
+            ("a,ch1,ch1\n1,2,3\n", "ch1", ",", 2, "'ch1' names fields 2 and 3 of the header (line 1)"),
+            ("a\tch1\n1\t100\n", "ch1", ",", 2, "its fields seem separated by tabs: --delimiter tab"),
+            ("a;ch1\n1;100\n", "ch1", ",", 2, "its fields seem separated by ';': --delimiter ';'"),
+            # A name beyond ASCII prints as itself in messages.
+            ("Kanal 1 [\u03a9];x\nabc;1\n", "Kanal 1 [\u03a9]", ";", 1, "column 1 ('Kanal 1 [\u03a9]'): not a number"),
+        ]
+        for stdin, columns, delimiter, expected_status, expected in cases:
+            with self.subTest(columns=columns, stdin=stdin[:12]):
+                status, out, err = run(["temperature", "--column", columns, "--delimiter", delimiter],
+                                       stdin.encode())
+                self.assertEqual(expected_status, status, err)
+                if expected_status == 0:
+                    self.assertEqual(expected, out.decode())
+                else:
+                    self.assertIn(expected, err.decode())
+
+    def test_set_and_scale_names_in_any_case(self):
+        self.assertEqual(run(["resistance", "--set", "US", "--scale", "F", "100"]),
+                         run(["resistance", "--set", "us", "--scale", "f", "100"]))
+
     def test_header_fields_are_quoted_where_needed(self):
         status, out, _ = run(["temperature", "--column", 'R "a";b'.split(";")[0] + ",2", "--delimiter", ";"],
                              '"R ""a""";b\n100;100\n')
@@ -574,7 +600,7 @@ class UsageErrors(unittest.TestCase):
         (["convert"], "unknown command 'convert'"),
         (["resistance", "--bogus", "1"], "unknown option '--bogus'"),
         (["resistance", "--r0"], "--r0: missing value"),
-        (["resistance", "--r0", "abc", "1"], "--r0: expected a resistance in ohms, got 'abc'"),
+        (["resistance", "--r0", "abc", "1"], "--r0: expected a positive resistance in ohms, got 'abc'"),
         (["resistance", "--set", "DIN", "1"], "--set: expected IEC, 1, US, 3 or user, got 'DIN'"),
         (["resistance", "--scale", "R", "1"], "--scale: expected C, F or K, got 'R'"),
         (["resistance", "--format", "xml", "1"], "--format: expected text, csv, c or json"),
@@ -614,7 +640,17 @@ class UsageErrors(unittest.TestCase):
         (["table", "--from", "0", "--to", "10", "--step", "0"], "--step: expected a finite, non-zero step"),
         (["table", "--from", "0", "--to", "10", "--step", "-1"], "--step: expected a finite, non-zero step"),
         (["table", "--from", "0", "--to", "nan", "--step", "1"], "--from and --to must be finite"),
-        (["table", "--r0", "inf", "--from", "0", "--to", "1", "--step", "1"], "--r0: a table needs a finite R0"),
+        (["table", "--r0", "inf", "--from", "0", "--to", "1", "--step", "1"],
+         "--r0: expected a positive resistance in ohms, got 'inf'"),
+        (["resistance", "--r0", "0", "1"], "--r0: expected a positive resistance in ohms, got '0'"),
+        (["resistance", "--r0", "-100", "1"], "--r0: expected a positive resistance in ohms"),
+        (["resistance", "--r0", "nan", "1"], "--r0: expected a positive resistance in ohms"),
+        # Misspelt words get the nearest known one; a dash word that is no
+        # number is an option.
+        (["temperture", "100"], "unknown command 'temperture' (did you mean temperature?)"),
+        (["temperature", "--colum", "2"], "unknown option '--colum' (did you mean --column?)"),
+        (["resistance", "-r0", "1000", "5"], "unknown option '-r0' (did you mean --r0?)"),
+        (["resistance", "--qwerty", "5"], "unknown option '--qwerty' (see vornconv resistance --help)"),
         (["table", "--from", "0", "--to", "1e300", "--step", "1", "--range", "none"], "more than 10000000 values"),
         (["table", "--from", "0", "--to", "850", "--step", "1", "--user", "nan,0,0", "--format", "c",
           "--range", "none"], "has no C literal"),
