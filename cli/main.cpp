@@ -22,6 +22,7 @@ using namespace vornconv_cli;
 
 int run(const options& o) {
     output out;
+    out.decimal_comma(o.has("--decimal-comma"));
     int status;
     if (o.what == command::fit) {
         status = run_fit(o, out);

@@ -38,6 +38,18 @@ parsed_number parse_number(std::string_view text) {
     return {number_status::ok, value};
 }
 
+parsed_number parse_decimal_comma(std::string_view text) {
+    if (text.find('.') != std::string_view::npos || text.size() > 400) {
+        return {number_status::not_a_number, 0.0};
+    }
+    std::string point(text);
+    const std::size_t comma = point.find(',');
+    if (comma != std::string::npos) {
+        point[comma] = '.';
+    }
+    return parse_number(point);
+}
+
 std::size_t format_number(char* text, double x, int digits) {
     if (std::isnan(x)) {
         // Which NaN an operation makes is the processor's choice; to_chars

@@ -25,6 +25,10 @@ struct parsed_number {
 // not), digits, an exponent, or inf and nan. Blanks around it are ignored.
 parsed_number parse_number(std::string_view text);
 
+// The same with a comma as the decimal mark: "108,19". A point is then no
+// decimal mark, and the text is not a number.
+parsed_number parse_decimal_comma(std::string_view text);
+
 // Room for any double in fixed notation with 30 decimals, or in its
 // shortest form.
 inline constexpr std::size_t number_text_size = 360;

@@ -403,6 +403,29 @@ const option_row rows[] = {
      .commands = for_conversions,
      .read = read_delimiter,
      .relations = {needs_column}},
+    {.name = "--skip",
+     .placeholder = "N",
+     .group = columns,
+     .help = "pass the first N lines through unchanged before the header or the first record",
+     .commands = for_conversions,
+     .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.skip, n, v, 0, 1000000); },
+     .relations = {{{relation_kind::needs, {"--column"}, "--skip: only with --column"}}}},
+    {.name = "--header-lines",
+     .placeholder = "N",
+     .group = columns,
+     .help = "the header spans N lines (default 1), the first naming the fields; the others (units, processing) "
+             "pass through with an empty added field per column",
+     .commands = for_conversions,
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_whole(o.header_lines, n, v, 1, 1000);
+     },
+     .relations = {{{relation_kind::needs, {"--column"}, "--header-lines: only with --column"}}}},
+    {.name = "--decimal-comma",
+     .group = columns,
+     .help = "values use a comma as the decimal mark (108,19), read and printed; with --column it needs "
+             "another --delimiter, such as ';'",
+     .commands = for_converting,
+     .read = read_flag},
     {.name = "--header",
      .group = columns,
      .help = "the first line is a header (implied by a name in LIST); it gains a field <name>_<unit> per column",
@@ -516,11 +539,22 @@ const format_row formats[] = {
     {"json", output_format::json, bit(command::fit), "json: one object"},
 };
 
+// A decimal comma needs fields that a comma does not separate.
+message check_decimal_comma(const options& o) {
+    if (o.has("--decimal-comma") && o.delimiter == ',' && (!o.columns.empty() || o.format == output_format::csv)) {
+        return std::string("--decimal-comma: the fields need a delimiter other than ',' (--delimiter ';', say)");
+    }
+    if (o.has("--decimal-comma") && o.format == output_format::c) {
+        return std::string("--decimal-comma: C source takes a decimal point");
+    }
+    return std::nullopt;
+}
+
 message check_conversion(const options& o) {
     if (!o.columns.empty() && !o.values.empty()) {
         return "--column: reads standard input, got the value " + quote(o.values[0]);
     }
-    return std::nullopt;
+    return check_decimal_comma(o);
 }
 
 message check_firmware(const options& o) {
@@ -546,7 +580,7 @@ message check_table(const options& o) {
     if (!std::isfinite(*o.step) || *o.step == 0.0 || (*o.to - *o.from) * *o.step < 0.0) {
         return std::string("--step: expected a finite, non-zero step towards --to");
     }
-    return std::nullopt;
+    return check_decimal_comma(o);
 }
 
 constexpr std::string_view conversion_outcome =

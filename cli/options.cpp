@@ -149,13 +149,15 @@ bool options::has(std::string_view option) const {
     return false;
 }
 
-bool options::header_line() const {
+bool options::named_columns() const {
     bool named = false;
     for (const column_ref& c : columns) {
         named = named || !c.name.empty();
     }
-    return header || named;
+    return named;
 }
+
+bool options::header_line() const { return header || has("--header-lines") || named_columns(); }
 
 parse_result parse_arguments(std::span<const std::string_view> arguments) {
     if (arguments.empty()) {

@@ -56,6 +56,8 @@ struct options {
     std::vector<column_ref> columns;  // empty: one value a line
     char delimiter = ',';
     bool header = false;  // --header: the first line of data is a header
+    int skip = 0;          // --skip: lines passed through before anything else
+    int header_lines = 1;  // --header-lines: the header's lines, the first naming the fields
 
     std::optional<double> from, to, step;
     std::string name;  // --name, or empty for the command's default
@@ -74,7 +76,10 @@ struct options {
 
     bool has(std::string_view option) const;
 
-    // Whether the first line of data is a header: --header, or a column
+    // Whether a column is given by name.
+    bool named_columns() const;
+
+    // Whether the data has a header: --header, --header-lines, or a column
     // given by name.
     bool header_line() const;
 };

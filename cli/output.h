@@ -30,8 +30,17 @@ public:
     // A number as format_number writes it.
     void number(double x, int digits) {
         char text[number_text_size];
-        put(std::string_view(text, format_number(text, x, digits)));
+        const std::size_t length = format_number(text, x, digits);
+        if (decimal_comma_) {
+            for (std::size_t i = 0; i < length; ++i) {
+                text[i] = text[i] == '.' ? ',' : text[i];
+            }
+        }
+        put(std::string_view(text, length));
     }
+
+    // Numbers printed with a comma as the decimal mark.
+    void decimal_comma(bool on) { decimal_comma_ = on; }
 
     // While held, nothing is written, however much is buffered: for output
     // that a later usage error must be able to take back.
@@ -44,6 +53,7 @@ private:
     static constexpr std::size_t flush_size = 1 << 16;
     std::string buffer_;
     bool held_ = false;
+    bool decimal_comma_ = false;
 };
 
 }  // namespace vornconv_cli

@@ -119,13 +119,33 @@ public:
     // spans, their breaks included; `first` is its first line's number.
     // Blank lines pass through, and so do comments before the header; after
     // it every other line is a record, whatever its first character.
+    // With named columns the header is the first line that holds every
+    // name; lines before it (a logger's preamble) pass through, and so do
+    // the first --skip lines whatever they hold. A header of --header-lines
+    // lines passes its later lines (units, processing) through with an empty
+    // field for each added one.
     void take(std::string_view text, long first) {
         number_ = first;
-        if (blank(text) || (header_pending_ && passes_through(text))) {
-            out_.put(text);
-            out_.put('\n');
+        if (skipped_ < options_.skip) {
+            ++skipped_;
+            pass(text);
+        } else if (blank(text) || (header_pending_ && passes_through(text))) {
+            pass(text);
+        } else if (header_pending_ && options_.named_columns() && !holds_every_name(text)) {
+            if (first_candidate_.empty()) {
+                first_candidate_ = text;
+            }
+            pass(text);
         } else if (header_pending_) {
             header(text);
+            header_lines_left_ = options_.header_lines - 1;
+        } else if (header_lines_left_ > 0) {
+            --header_lines_left_;
+            out_.put(text);
+            for (std::size_t k = 0; k < indices_.size() * (uncertainty_ ? 2 : 1); ++k) {
+                out_.put(options_.delimiter);
+            }
+            out_.put('\n');
         } else {
             record(text);
         }
@@ -151,11 +171,27 @@ public:
 
     // The end of the input: a header that never came is a usage error.
     void finish(long lines) {
-        if (header_pending_) {
-            usage_error(lines == 0 ? std::string("--column: no header line: the input is empty")
-                                   : "--column: no header line: none of the " + std::to_string(lines) +
-                                         " lines read is one (all blank or comments)");
+        if (!header_pending_) {
+            return;
         }
+        if (lines == 0) {
+            usage_error("--column: no header line: the input is empty");
+        }
+        if (first_candidate_.empty()) {
+            usage_error("--column: no header line: none of the " + std::to_string(lines) +
+                        " lines read is one (all blank or comments)");
+        }
+        // The first name that no line held, and a hint where the delimiter
+        // seems wrong.
+        split_fields(first_candidate_, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+        std::string missing;
+        for (const column_ref& column : options_.columns) {
+            if (!column.name.empty() && missing.empty() && !holds_every_name(first_candidate_, column.name)) {
+                missing = column.name;
+            }
+        }
+        usage_error("--column: no field " + quote(missing) + " in any line (" + std::to_string(lines) +
+                    " read)" + delimiter_hint(first_candidate_));
     }
 
     bool all_good() const { return all_good_; }
@@ -176,17 +212,45 @@ private:
                         std::to_string(found[1] + 1) + " of the header" + where + "; give its number instead");
         }
         if (found.empty()) {
-            std::string hint;
-            if (text.find(options_.delimiter) == std::string_view::npos) {
-                if (text.find('\t') != std::string_view::npos) {
-                    hint = "; its fields seem separated by tabs: --delimiter tab";
-                } else if (text.find(';') != std::string_view::npos) {
-                    hint = "; its fields seem separated by ';': --delimiter ';'";
-                }
-            }
-            usage_error("--column: no field " + quote(name) + " in the header" + where + hint);
+            usage_error("--column: no field " + quote(name) + " in the header" + where + delimiter_hint(text));
         }
         return found[0];
+    }
+
+    // Where a line holds tabs or ';' but no delimiter: the likely delimiter.
+    std::string delimiter_hint(std::string_view text) const {
+        if (text.find(options_.delimiter) == std::string_view::npos) {
+            if (text.find('\t') != std::string_view::npos) {
+                return "; the fields seem separated by tabs: --delimiter tab";
+            }
+            if (text.find(';') != std::string_view::npos) {
+                return "; the fields seem separated by ';': --delimiter ';'";
+            }
+        }
+        return {};
+    }
+
+    // Whether a line's fields hold every name of LIST (or the one name given).
+    bool holds_every_name(std::string_view text, const std::string& only = {}) {
+        split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+        for (const column_ref& column : options_.columns) {
+            if (column.name.empty() || (!only.empty() && column.name != only)) {
+                continue;
+            }
+            bool found = false;
+            for (const field& f : fields_) {
+                found = found || trim_blanks(field_value(f)) == column.name;
+            }
+            if (!found) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void pass(std::string_view text) {
+        out_.put(text);
+        out_.put('\n');
     }
 
     // The header names the columns; it gains a field <name>_<unit> for each.
@@ -283,6 +347,9 @@ private:
     std::size_t wanted_ = 0;            // fields to split off each record
     std::vector<field> fields_;
     const bool uncertainty_ = options_.has("--uncertainty");
+    int skipped_ = 0;                // of the --skip lines
+    int header_lines_left_ = 0;      // of the header's later lines
+    std::string first_candidate_;    // the first line that could have been the header
     bool good_ = false;    // the last column gave a result
     double input_ = 0.0;   // its input value
     outcome last_{0.0, problem::none};

@@ -369,8 +369,9 @@ class Columns(unittest.TestCase):
             ('t,"Temp, Ch1 (Ohm)"\nx,100\n', '"Temp, Ch1 (Ohm)"', ",", 0,
              't,"Temp, Ch1 (Ohm)","Temp, Ch1 (Ohm)_degC"\nx,100,0\n'),
             ("a,ch1,ch1\n1,2,3\n", "ch1", ",", 2, "'ch1' names fields 2 and 3 of the header (line 1)"),
-            ("a\tch1\n1\t100\n", "ch1", ",", 2, "its fields seem separated by tabs: --delimiter tab"),
-            ("a;ch1\n1;100\n", "ch1", ",", 2, "its fields seem separated by ';': --delimiter ';'"),
+            ("a\tch1\n1\t100\n", "ch1", ",", 2, "no field 'ch1' in any line (2 read); the fields seem separated by "
+                                              "tabs: --delimiter tab"),
+            ("a;ch1\n1;100\n", "ch1", ",", 2, "the fields seem separated by ';': --delimiter ';'"),
             # A name beyond ASCII prints as itself in messages.
             ("Kanal 1 [\u03a9];x\nabc;1\n", "Kanal 1 [\u03a9]", ";", 1, "column 1 ('Kanal 1 [\u03a9]'): not a number"),
         ]
@@ -384,6 +385,37 @@ class Columns(unittest.TestCase):
                 else:
                     self.assertIn(expected, err.decode())
 
+    def test_preambles_and_header_lines(self):
+        # (input, arguments, expected output)
+        t = plain("temperature", 108.19, 138.51)
+        cases = [
+            # A logger's preamble before the header that holds the names, a
+            # units line and a processing line after it.
+            ("Logger 4\nSerial 1234\ntimestamp,ch1,ch2\n,Ohm,Ohm\nSmp,Avg,Avg\n10:00,108.19,138.51\n",
+             ["--column", "ch1,ch2", "--header-lines", "3"],
+             "Logger 4\nSerial 1234\ntimestamp,ch1,ch2,ch1_degC,ch2_degC\n,Ohm,Ohm,,\nSmp,Avg,Avg,,\n"
+             f"10:00,108.19,138.51,{t[0]!r},{t[1]!r}\n"),
+            # Numbered columns: --skip passes the preamble through.
+            ("Logger 4\nSerial 1234\n10:00;108,19\n", ["--column", "2", "--skip", "2", "--delimiter", ";",
+                                                       "--decimal-comma"],
+             f"Logger 4\nSerial 1234\n10:00;108,19;{t[0]!r}\n".replace(".", ",")),
+        ]
+        for stdin, args, expected in cases:
+            with self.subTest(args=args):
+                status, out, err = run(["temperature", *args], stdin)
+                self.assertEqual((0, expected, ""), (status, out, err))
+
+    def test_decimal_comma(self):
+        status, out, err = run(["temperature", "--column", "R", "--delimiter", ";"], "R\n108,19\n")
+        self.assertEqual((1, "R;R_degC\n108,19;\n"), (status, out))
+        self.assertIn("not a number: '108,19' (with a decimal comma? --decimal-comma reads it)", err)
+        self.assertEqual((0, "21,020694339874055\n", ""), run(["temperature", "--decimal-comma", "108,19"]))
+        # A point is then no decimal mark.
+        self.assertEqual(1, run(["temperature", "--decimal-comma", "108.19"])[0])
+        status, _, err = run(["temperature", "--decimal-comma", "--column", "1"], "108,19\n")
+        self.assertEqual(2, status)
+        self.assertIn("--decimal-comma: the fields need a delimiter other than ','", err)
+
     def test_set_and_scale_names_in_any_case(self):
         self.assertEqual(run(["resistance", "--set", "US", "--scale", "F", "100"]),
                          run(["resistance", "--set", "us", "--scale", "f", "100"]))
@@ -396,7 +428,7 @@ class Columns(unittest.TestCase):
     def test_unknown_name_ends_the_run_before_any_output(self):
         status, out, err = run(["temperature", "--column", "ch1_ohms,ch3_ohms"], LOGGER)
         self.assertEqual((2, ""), (status, out))
-        self.assertEqual("vornconv: --column: no field 'ch3_ohms' in the header (line 2)\n", err)
+        self.assertEqual("vornconv: --column: no field 'ch3_ohms' in any line (8 read)\n", err)
         status, out, err = run(["temperature", "--column", "4", "--header"], "# c\na,b,c\n1,2,3\n")
         self.assertEqual((2, ""), (status, out))
         self.assertIn("the header has 3 fields", err)
@@ -699,6 +731,14 @@ class ReadmeExamples(unittest.TestCase):
         status, out, err = run(["temperature", "--column", "ch1_ohms,ch2_ohms"], self.snippet["logger.csv"])
         self.assertEqual((1, self.snippet["logger.csv converted"], self.snippet["logger.csv messages"]),
                          (status, out, err))
+
+    def test_european_export_and_preamble(self):
+        for name, args in [("messung.csv", ["--delimiter", ";", "--decimal-comma", "--column",
+                                             "Kanal 1 [\u03a9],Kanal 2 [\u03a9]"]),
+                           ("rtd8.csv", ["--column", "ch1,ch2", "--header-lines", "2"])]:
+            with self.subTest(name=name):
+                status, out, err = run(["temperature", *args], self.snippet[name].encode())
+                self.assertEqual((0, self.snippet[f"{name} converted"], b""), (status, out.decode(), err))
 
     def test_raw_readings(self):
         for line in self.snippet["raw readings"].splitlines():
