@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/catalogue.h"
+#include "files.h"
 #include "core/version.h"
 #include "messages.h"
 #include "numbers.h"
@@ -31,6 +32,27 @@ std::variant<fitted_coefficients, std::string> fit_points(const points_or_error&
 }
 
 namespace {
+
+// The points of every input in turn, standard input by default; a message
+// about one of several files names it.
+points_or_error points_from_inputs(const options& o) {
+    const inputs in(o);
+    calibration_points all;
+    for (std::size_t k = 0; k < in.files().size(); ++k) {
+        const input_file& f = in.files()[k];
+        points_or_error some = points_from_file(f.file, f.name.empty() ? "standard input" : quote(f.name));
+        if (auto* message = std::get_if<std::string>(&some)) {
+            return f.name.empty() ? *message : f.name + ": " + *message;
+        }
+        const calibration_points& p = std::get<calibration_points>(some);
+        if (k > 0 && !p.points.empty() && !all.points.empty() && p.with_uncertainties != all.with_uncertainties) {
+            return f.name + ": all points give u_T and u_R, or none does";
+        }
+        all.with_uncertainties = all.points.empty() ? p.with_uncertainties : all.with_uncertainties;
+        all.points.insert(all.points.end(), p.points.begin(), p.points.end());
+    }
+    return all;
+}
 
 // The names of the coefficients, their units, and what the fit left out.
 struct coefficient_line {
@@ -304,7 +326,7 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
 }  // namespace
 
 int run_fit(const options& o, output& out) {
-    const points_or_error points = o.values.empty() ? points_from_file(stdin, "standard input") : points_from_arguments(o.values);
+    const points_or_error points = o.values.empty() ? points_from_inputs(o) : points_from_arguments(o.values);
     const auto fitted = fit_points(points, o);
     if (const auto* message = std::get_if<std::string>(&fitted)) {
         print_message("fit: " + *message);

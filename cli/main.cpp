@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include <algorithm>
+
 #include "converter.h"
+#include "files.h"
 #include "firmware_command.h"
 #include "fit_command.h"
 #include "messages.h"
@@ -20,10 +23,14 @@ namespace {
 
 using namespace vornconv_cli;
 
+// The status of the whole run: 0 if every part was, else the largest.
 int run(const options& o) {
     output out;
     out.decimal_comma(o.has("--decimal-comma"));
-    int status;
+    if (std::FILE* file = open_output(o)) {
+        out.to(file, quote(o.output));
+    }
+    int status = 0;
     if (o.what == command::fit) {
         status = run_fit(o, out);
     } else {
@@ -34,14 +41,17 @@ int run(const options& o) {
             status = print_firmware(o, c, out);
         } else if (!o.values.empty()) {
             status = convert_arguments(o, c, out);
-        } else if (!o.columns.empty()) {
-            status = convert_columns(o, c, out);
         } else {
-            status = convert_lines(o, c, out);
+            const inputs in(o);
+            for (const input_file& f : in.files()) {
+                status = std::max(status, o.columns.empty() ? convert_lines(o, c, out, f)
+                                                            : convert_columns(o, c, out, f));
+            }
         }
     }
     out.flush();
-    return status;
+    // The --output file is replaced now, with the run's output whole.
+    return commit_output() ? status : exit_bad_values;
 }
 
 }  // namespace

@@ -264,9 +264,10 @@ message read_calibration(options& o, std::string_view name, std::string_view val
     return std::nullopt;
 }
 
+constexpr std::string_view files = "files";
 constexpr std::string_view sensor = "sensor";
 constexpr std::string_view raw = "raw readings (the resistance side of every conversion)";
-constexpr std::string_view columns = "columns of delimited files (standard input only)";
+constexpr std::string_view columns = "columns of delimited files";
 constexpr std::string_view table = "table";
 constexpr std::string_view firmware = "firmware";
 constexpr std::string_view output = "output";
@@ -275,6 +276,34 @@ constexpr relation needs_alpha{relation_kind::needs, {"--alpha"}, "--delta/--bet
 constexpr relation needs_column{relation_kind::needs, {"--column"}, "--delimiter/--header: only with --column"};
 
 const option_row rows[] = {
+    {.name = "--input",
+     .placeholder = "FILE",
+     .short_name = "-i",
+     .group = files,
+     .help = "read FILE instead of standard input; repeated, the files are read in turn, each a stream of its "
+             "own (its header, its line numbers); - is standard input",
+     .commands = for_conversions | bit(command::fit),
+     .read = [](options& o, std::string_view n, std::string_view v) -> message {
+         if (v.empty()) {
+             return std::string(n) + ": expected a file";
+         }
+         o.inputs.push_back(v);
+         return std::nullopt;
+     }},
+    {.name = "--output",
+     .placeholder = "FILE",
+     .short_name = "-o",
+     .group = files,
+     .help = "write FILE instead of standard output: a file beside it replaces it when the run ends with status "
+             "0 or 1, so that a failed run leaves it as it was",
+     .commands = for_all,
+     .read = [](options& o, std::string_view n, std::string_view v) -> message {
+         if (v.empty() || v == "-") {
+             return std::string(n) + ": expected a file";
+         }
+         o.output = v;
+         return std::nullopt;
+     }},
     {.name = "--r0",
      .placeholder = "OHMS",
      .group = sensor,
@@ -552,7 +581,10 @@ message check_decimal_comma(const options& o) {
 
 message check_conversion(const options& o) {
     if (!o.columns.empty() && !o.values.empty()) {
-        return "--column: reads standard input, got the value " + quote(o.values[0]);
+        return "--column: reads standard input or --input, got the value " + quote(o.values[0]);
+    }
+    if (!o.inputs.empty() && !o.values.empty()) {
+        return "--input: values come from the files; got the value " + quote(o.values[0]);
     }
     return check_decimal_comma(o);
 }

@@ -46,6 +46,7 @@ struct relation {
 struct option_row {
     std::string_view name = {};
     std::string_view placeholder = {};  // empty: a flag, which takes no value
+    std::string_view short_name = {};   // -i for --input, or empty
     std::string_view group = {};        // the heading it is listed under
     std::string_view help = {};         // lines of help
     command_set commands = 0;           // the commands that take it

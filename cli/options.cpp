@@ -209,8 +209,13 @@ parse_result parse_arguments(std::span<const std::string_view> arguments) {
             continue;
         }
         std::string_view name = arg;
+        for (const option_row& row : option_table()) {
+            if (!row.short_name.empty() && arg == row.short_name) {
+                name = row.name;  // -i is --input
+            }
+        }
         std::optional<std::string_view> inline_value;
-        if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+        if (const std::size_t eq = arg.find('='); name == arg && eq != std::string_view::npos) {
             name = arg.substr(0, eq);
             inline_value = arg.substr(eq + 1);
         }

@@ -71,6 +71,8 @@ struct options {
     // fit and --calibration: the coverage factor k of expanded uncertainties.
     std::optional<double> coverage;
 
+    std::vector<std::string_view> inputs;  // --input: files read in turn; "-" standard input
+    std::string_view output;               // --output: the file written, or empty for standard output
     std::vector<std::string_view> values;  // from the command line
     std::vector<given_option> given;       // the options given, in order
 

@@ -1,8 +1,9 @@
-// Buffered standard output. A write error ends the run: a message, exit
-// status 1.
+// Buffered output, to standard output or a file. A write error ends the
+// run: a message, exit status 1, and an --output file left as it was.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,13 @@ public:
     // that a later usage error must be able to take back.
     void hold(bool held) { held_ = held; }
 
-    // Writes what is buffered and flushes standard output.
+    // Writes to file, named so in messages, instead of standard output.
+    void to(std::FILE* file, std::string name) {
+        file_ = file;
+        name_ = std::move(name);
+    }
+
+    // Writes what is buffered and flushes the file.
     void flush();
 
 private:
@@ -54,6 +61,8 @@ private:
     std::string buffer_;
     bool held_ = false;
     bool decimal_comma_ = false;
+    std::FILE* file_ = stdout;
+    std::string name_ = "standard output";
 };
 
 }  // namespace vornconv_cli

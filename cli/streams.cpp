@@ -25,11 +25,22 @@ bool blank(std::string_view line) { return trim_blanks(line).empty(); }
 
 constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 
+// How messages name an input: its file name and a colon, or nothing for
+// standard input.
+std::string prefix_of(const input_file& in) { return in.name.empty() ? std::string() : in.name + ": "; }
+
 // Input in UTF-16 or UTF-32 is refused before anything is printed.
-void refuse_foreign_encoding(const line_reader& lines) {
+void refuse_foreign_encoding(const line_reader& lines, const input_file& in) {
     if (!lines.foreign_encoding().empty()) {
-        usage_error("standard input is " + lines.foreign_encoding() + " (by its byte-order mark): save the file as "
-                    "UTF-8 and convert that");
+        usage_error((in.name.empty() ? std::string("standard input") : quote(in.name)) + " is " +
+                    lines.foreign_encoding() + " (by its byte-order mark): save the file as UTF-8 and convert that");
+    }
+}
+
+void report_read_failure(const line_reader& lines, const input_file& in, bool& all_good) {
+    if (lines.failed()) {
+        print_message("cannot read " + (in.name.empty() ? std::string("standard input") : quote(in.name)));
+        all_good = false;
     }
 }
 
@@ -41,7 +52,7 @@ int result_digits(const options& o) {
 // One value of the value forms: its output line, and a message if it is
 // bad, which names where it came from ("argument 2", "line 7").
 bool convert_value(const options& o, const converter& c, output& out, std::string_view text,
-                   const char* where, long number) {
+                   const std::string& where, long number) {
     double input = 0.0;
     const outcome result = c.convert_text(text, &input);
     const bool csv = o.format == output_format::csv;
@@ -61,7 +72,7 @@ bool convert_value(const options& o, const converter& c, output& out, std::strin
     }
     out.put('\n');
     if (result.trouble != problem::none) {
-        print_message(std::string(where) + " " + std::to_string(number) + ": " + c.describe(result, text));
+        print_message(where + " " + std::to_string(number) + ": " + c.describe(result, text));
         return false;
     }
     return true;
@@ -72,15 +83,16 @@ bool convert_value(const options& o, const converter& c, output& out, std::strin
 int convert_arguments(const options& o, const converter& c, output& out) {
     bool all_good = true;
     for (std::size_t i = 0; i < o.values.size(); ++i) {
-        all_good = convert_value(o, c, out, o.values[i], "argument", static_cast<long>(i) + 1) && all_good;
+        all_good = convert_value(o, c, out, o.values[i], std::string("argument"), static_cast<long>(i) + 1) && all_good;
     }
     return all_good ? 0 : exit_bad_values;
 }
 
-int convert_lines(const options& o, const converter& c, output& out) {
+int convert_lines(const options& o, const converter& c, output& out, const input_file& in) {
     bool all_good = true;
     long number = 0;
-    line_reader lines(stdin);
+    const std::string where = prefix_of(in) + "line";
+    line_reader lines(in.file);
     // A byte-order mark is no part of the first value, and is left out.
     for (std::string_view line; lines.next(line);) {
         ++number;
@@ -89,13 +101,10 @@ int convert_lines(const options& o, const converter& c, output& out) {
             out.put('\n');
             continue;
         }
-        all_good = convert_value(o, c, out, line, "line", number) && all_good;
+        all_good = convert_value(o, c, out, line, where, number) && all_good;
     }
-    refuse_foreign_encoding(lines);
-    if (lines.failed()) {
-        print_message("cannot read standard input");
-        all_good = false;
-    }
+    refuse_foreign_encoding(lines, in);
+    report_read_failure(lines, in, all_good);
     return all_good ? 0 : exit_bad_values;
 }
 
@@ -104,8 +113,8 @@ namespace {
 // The columns of --column, once the header (if any) has named them.
 class column_converter {
 public:
-    column_converter(const options& o, const converter& c, output& out)
-        : options_(o), conversion_(c), out_(out), header_pending_(o.header_line()) {
+    column_converter(const options& o, const converter& c, output& out, std::string prefix)
+        : options_(o), conversion_(c), out_(out), prefix_(std::move(prefix)), header_pending_(o.header_line()) {
         for (const column_ref& column : o.columns) {
             indices_.push_back(column.number - 1);  // names are resolved by the header
             labels_.push_back("column " + std::to_string(column.number));
@@ -165,7 +174,8 @@ public:
         number_ = first;
         out_.put(text);
         out_.put('\n');
-        print_message("line " + std::to_string(first) + ": a quoted field is not closed by the end of the input");
+        print_message(prefix_ + "line " + std::to_string(first) +
+                      ": a quoted field is not closed by the end of the input");
         all_good_ = false;
     }
 
@@ -175,10 +185,10 @@ public:
             return;
         }
         if (lines == 0) {
-            usage_error("--column: no header line: the input is empty");
+            usage_error(prefix_ + "--column: no header line: the input is empty");
         }
         if (first_candidate_.empty()) {
-            usage_error("--column: no header line: none of the " + std::to_string(lines) +
+            usage_error(prefix_ + "--column: no header line: none of the " + std::to_string(lines) +
                         " lines read is one (all blank or comments)");
         }
         // The first name that no line held, and a hint where the delimiter
@@ -190,7 +200,7 @@ public:
                 missing = column.name;
             }
         }
-        usage_error("--column: no field " + quote(missing) + " in any line (" + std::to_string(lines) +
+        usage_error(prefix_ + "--column: no field " + quote(missing) + " in any line (" + std::to_string(lines) +
                     " read)" + delimiter_hint(first_candidate_));
     }
 
@@ -208,11 +218,11 @@ private:
         }
         const std::string where = " (line " + std::to_string(number_) + ")";
         if (found.size() > 1) {
-            usage_error("--column: " + quote(name) + " names fields " + std::to_string(found[0] + 1) + " and " +
+            usage_error(prefix_ + "--column: " + quote(name) + " names fields " + std::to_string(found[0] + 1) + " and " +
                         std::to_string(found[1] + 1) + " of the header" + where + "; give its number instead");
         }
         if (found.empty()) {
-            usage_error("--column: no field " + quote(name) + " in the header" + where + delimiter_hint(text));
+            usage_error(prefix_ + "--column: no field " + quote(name) + " in the header" + where + delimiter_hint(text));
         }
         return found[0];
     }
@@ -266,7 +276,7 @@ private:
             const column_ref& column = options_.columns[k];
             if (column.name.empty()) {
                 if (column.number > names.size()) {
-                    usage_error("--column: the header has " + std::to_string(names.size()) + " fields, not " +
+                    usage_error(prefix_ + "--column: the header has " + std::to_string(names.size()) + " fields, not " +
                                 std::to_string(column.number));
                 }
             } else {
@@ -334,13 +344,14 @@ private:
     }
 
     void bad(std::size_t column, const std::string& what) {
-        print_message("line " + std::to_string(number_) + ", " + labels_[column] + ": " + what);
+        print_message(prefix_ + "line " + std::to_string(number_) + ", " + labels_[column] + ": " + what);
         all_good_ = false;
     }
 
     const options& options_;
     const converter& conversion_;
     output& out_;
+    std::string prefix_;  // how messages name the input
     bool header_pending_;
     std::vector<std::size_t> indices_;  // 0-based field of each column
     std::vector<std::string> labels_;   // how messages name each column
@@ -359,9 +370,9 @@ private:
 
 }  // namespace
 
-int convert_columns(const options& o, const converter& c, output& out) {
-    column_converter columns(o, c, out);
-    line_reader lines(stdin);
+int convert_columns(const options& o, const converter& c, output& out, const input_file& in) {
+    column_converter columns(o, c, out, prefix_of(in));
+    line_reader lines(in.file);
     long number = 0;
     std::string record;  // a record whose quoted field is still open
     long record_first = 0;
@@ -388,17 +399,14 @@ int convert_columns(const options& o, const converter& c, output& out) {
         }
         columns.take(line, number);
     }
-    refuse_foreign_encoding(lines);
+    refuse_foreign_encoding(lines, in);
     if (!record.empty()) {
         columns.unclosed(record, record_first);
     }
     columns.finish(number);
     out.hold(false);
     bool all_good = columns.all_good();
-    if (lines.failed()) {
-        print_message("cannot read standard input");
-        all_good = false;
-    }
+    report_read_failure(lines, in, all_good);
     return all_good ? 0 : exit_bad_values;
 }
 

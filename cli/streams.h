@@ -3,6 +3,7 @@
 #pragma once
 
 #include "converter.h"
+#include "files.h"
 #include "options.h"
 #include "output.h"
 
@@ -10,7 +11,9 @@ namespace vornconv_cli {
 
 // Each returns the exit status: 0, or exit_bad_values if a value was bad.
 int convert_arguments(const options& o, const converter& c, output& out);
-int convert_lines(const options& o, const converter& c, output& out);
-int convert_columns(const options& o, const converter& c, output& out);
+// The streams read one input: standard input, or a file whose name then
+// leads every message about it.
+int convert_lines(const options& o, const converter& c, output& out, const input_file& in);
+int convert_columns(const options& o, const converter& c, output& out, const input_file& in);
 
 }  // namespace vornconv_cli

@@ -720,6 +720,49 @@ class Firmware(unittest.TestCase):
                 self.assertIn(" * span: codes 1411 to 29756, ", out)
 
 
+class Files(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.path = lambda name: os.path.join(self.tmp.name, name)
+        for name, text in [("a.csv", "t,ch1\nx,108.19\n"), ("b.csv", "t,ch1\ny,138.51\n")]:
+            with open(self.path(name), "w") as f:
+                f.write(text)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_inputs_in_turn_and_output(self):
+        status, out, err = run(["temperature", "--column", "ch1", "-i", self.path("a.csv"), "--input",
+                                self.path("b.csv"), "-o", self.path("out.csv")])
+        self.assertEqual((0, "", ""), (status, out, err))
+        t = plain("temperature", 108.19, 138.51)
+        with open(self.path("out.csv")) as f:
+            self.assertEqual(f"t,ch1,ch1_degC\nx,108.19,{t[0]!r}\nt,ch1,ch1_degC\ny,138.51,{t[1]!r}\n", f.read())
+        # Messages name the file; fit reads files too.
+        status, _, err = run(["temperature", "--column", "t", "-i", self.path("b.csv")])
+        self.assertIn("b.csv: line 2, column 1 ('t'): not a number", err)
+        with open(self.path("points.csv"), "w") as f:
+            f.write("-38.8344,84.7628\n0.01,100.0429\n29.7646,111.6266\n231.928,187.6147\n")
+        self.assertEqual((0, "", ""), run(["fit", "--input", self.path("points.csv"), "-o", self.path("fit.txt")]))
+        with open(self.path("fit.txt")) as f:
+            self.assertTrue(f.read().startswith("R0 = 100.0389896809624 ohm\n"))
+
+    def test_a_failed_run_leaves_the_output_as_it_was(self):
+        with open(self.path("keep.csv"), "wb") as f:
+            f.write(b"precious\r\n\x00bytes")
+        for args in (["--column", "ch9", "-i", self.path("a.csv")],   # usage error at the header
+                     ["--column", "ch1", "-i", self.path("a.csv"), "-i", self.path("missing.csv")]):
+            with self.subTest(args=args):
+                status, _, _ = run(["temperature", *args, "-o", self.path("keep.csv")])
+                self.assertEqual(2, status)
+                with open(self.path("keep.csv"), "rb") as f:
+                    self.assertEqual(b"precious\r\n\x00bytes", f.read())
+                self.assertEqual(["a.csv", "b.csv", "keep.csv"], sorted(os.listdir(self.tmp.name)))  # no leftovers
+        status, _, err = run(["temperature", "--column", "ch1", "-i", self.path("a.csv"), "-o", self.path("a.csv")])
+        self.assertEqual(2, status)
+        self.assertIn("is also an input", err)
+
+
 class ReadmeExamples(unittest.TestCase):
     """The converter's examples in the README print what the README shows."""
 

@@ -26,6 +26,8 @@ struct sample {
 };
 
 const std::map<std::string, sample, std::less<>> samples = {
+    {"--input", {"logger.csv", {}}},
+    {"--output", {"out.txt", {}}},
     {"--r0", {"1000", {}}},
     {"--set", {"US", {}}},
     {"--user", {"4e-3,-6e-7,0", {}}},
@@ -192,7 +194,7 @@ TEST(OptionTable, UsageErrorsAreValues) {
         {{"resistance", "--set", "US", "--user", "1,2,3"}, "--set: user coefficients need --set user"},
         {{"table", "--from", "0", "--to", "1", "--step", "1", "--name", "t"}, "--name: only for table --format c"},
         {{"table", "--from", "0", "--step", "1"}, "table: expected --to"},
-        {{"resistance", "--column", "2", "5"}, "--column: reads standard input, got the value '5'"},
+        {{"resistance", "--column", "2", "5"}, "--column: reads standard input or --input, got the value '5'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
