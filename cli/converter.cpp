@@ -35,7 +35,7 @@ converter::converter(const options& o, const described_sensor& described)
     : options_(o), type_(described.type), conversion_(settings_of(o, described)) {}
 
 outcome converter::convert_text(std::string_view text, double* input) const {
-    const parsed_number x = options_.has("--decimal-comma") ? parse_decimal_comma(text) : parse_number(text);
+    const parsed_number x = options_.decimal_comma ? parse_decimal_comma(text) : parse_number(text);
     if (input != nullptr) {
         *input = x.value;
     }
@@ -65,7 +65,7 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
     const std::string quoted = quote(trim_blanks(text));
     switch (bad.trouble) {
     case problem::not_a_number:
-        if (!options_.has("--decimal-comma") && parse_decimal_comma(trim_blanks(text)).status == number_status::ok) {
+        if (!options_.decimal_comma && parse_decimal_comma(trim_blanks(text)).status == number_status::ok) {
             return "not a number: " + quoted + " (with a decimal comma? --decimal-comma reads it)";
         }
         return "not a number: " + quoted;

@@ -26,7 +26,7 @@ using namespace vornconv_cli;
 // The status of the whole run: 0 if every part was, else the largest.
 int run(const options& o) {
     output out;
-    out.decimal_comma(o.has("--decimal-comma"));
+    out.decimal_comma(o.decimal_comma);
     if (std::FILE* file = open_output(o)) {
         out.to(file, quote(o.output));
     }

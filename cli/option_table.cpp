@@ -454,7 +454,10 @@ const option_row rows[] = {
      .help = "values use a comma as the decimal mark (108,19), read and printed; with --column it needs "
              "another --delimiter, such as ';'",
      .commands = for_converting,
-     .read = read_flag},
+     .read = [](options& o, std::string_view, std::string_view) -> message {
+         o.decimal_comma = true;
+         return std::nullopt;
+     }},
     {.name = "--header",
      .group = columns,
      .help = "the first line is a header (implied by a name in LIST); it gains a field <name>_<unit> per column",
@@ -535,7 +538,10 @@ const option_row rows[] = {
      .help = "with --calibration: each result's expanded uncertainty U from the fit, in the result's unit, as one "
              "more column or field",
      .commands = for_converting,
-     .read = read_flag,
+     .read = [](options& o, std::string_view, std::string_view) -> message {
+         o.uncertainty = true;
+         return std::nullopt;
+     },
      .relations = {{{relation_kind::needs, {"--calibration"}, "--uncertainty: only with --calibration"},
                     {relation_kind::needs,
                      {"--format=csv"},
@@ -570,10 +576,10 @@ const format_row formats[] = {
 
 // A decimal comma needs fields that a comma does not separate.
 message check_decimal_comma(const options& o) {
-    if (o.has("--decimal-comma") && o.delimiter == ',' && (!o.columns.empty() || o.format == output_format::csv)) {
+    if (o.decimal_comma && o.delimiter == ',' && (!o.columns.empty() || o.format == output_format::csv)) {
         return std::string("--decimal-comma: the fields need a delimiter other than ',' (--delimiter ';', say)");
     }
-    if (o.has("--decimal-comma") && o.format == output_format::c) {
+    if (o.decimal_comma && o.format == output_format::c) {
         return std::string("--decimal-comma: C source takes a decimal point");
     }
     return std::nullopt;

@@ -71,6 +71,10 @@ struct options {
     // fit and --calibration: the coverage factor k of expanded uncertainties.
     std::optional<double> coverage;
 
+    // Flags read for every value, kept apart from the list of options given.
+    bool decimal_comma = false;  // --decimal-comma
+    bool uncertainty = false;    // --uncertainty
+
     std::vector<std::string_view> inputs;  // --input: files read in turn; "-" standard input
     std::string_view output;               // --output: the file written, or empty for standard output
     std::vector<std::string_view> values;  // from the command line

@@ -64,7 +64,7 @@ bool convert_value(const options& o, const converter& c, output& out, std::strin
         out.number(result.value, result_digits(o));
     }
     // With --uncertainty, U follows in a column of its own.
-    if (o.has("--uncertainty") && (csv || result.trouble == problem::none)) {
+    if (o.uncertainty && (csv || result.trouble == problem::none)) {
         out.put(csv ? ',' : '\t');
         if (result.trouble == problem::none) {
             out.number(c.uncertainty_of(input, result), o.digits);
@@ -357,7 +357,7 @@ private:
     std::vector<std::string> labels_;   // how messages name each column
     std::size_t wanted_ = 0;            // fields to split off each record
     std::vector<field> fields_;
-    const bool uncertainty_ = options_.has("--uncertainty");
+    const bool uncertainty_ = options_.uncertainty;
     int skipped_ = 0;                // of the --skip lines
     int header_lines_left_ = 0;      // of the header's later lines
     std::string first_candidate_;    // the first line that could have been the header

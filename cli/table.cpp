@@ -55,7 +55,7 @@ void print_c(const options& o, const converter& c, const vornconv::core::table_g
 void print_csv(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
     const std::string_view unit = c.resistance_unit();
     const std::string column(unit == vornconv::core::unit_ohm ? "resistance" : unit);
-    const bool uncertainty = o.has("--uncertainty");
+    const bool uncertainty = o.uncertainty;
     out.put("temperature," + column + (uncertainty ? ",U_" + column : "") + "\n");
     for (long i = 0; i < g.count(); ++i) {
         const double t = g.at(i);
