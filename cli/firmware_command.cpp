@@ -108,17 +108,17 @@ std::vector<step_result> every_step(const firmware_plan& plan, const converter& 
         auto made = core::make_firmware_table(c.core_conversion(), plan.span, truth, plan.unit, plan.type, shift);
         if (auto* table = std::get_if<core::firmware_table>(&made)) {
             steps.push_back({shift, std::move(*table)});
-        } else if (std::get<std::string>(made).ends_with("beyond the type")) {
+        } else if (const auto& refusal = std::get<core::firmware_refusal>(made);
+                   refusal.why == core::firmware_refusal::beyond_type) {
             steps.push_back({shift, std::nullopt});  // its last entry lies beyond the span and the type
         } else {
-            usage_error("firmware: " + std::get<std::string>(made));
+            usage_error("firmware: " + refusal.message);
         }
     }
     return steps;
 }
 
-void print_header(const options& o, const converter& c, const firmware_plan& plan, const core::firmware_table& t,
-                  output& out) {
+void print_header(const converter& c, const firmware_plan& plan, const core::firmware_table& t, output& out) {
     const std::string& n = plan.name;
     const std::string type = std::string(type_name(plan.type)) + "_t";
     const std::string step = std::to_string(std::uint64_t{1} << t.shift);
@@ -174,7 +174,6 @@ void print_header(const options& o, const converter& c, const firmware_plan& pla
         out.put("    }\n}\n");
     }
     out.put("\n#endif /* " + n + "_H */\n");
-    (void)o;
 }
 
 void print_summary(const firmware_plan& plan, const converter& c, const std::vector<step_result>& steps, bool csv,
@@ -222,7 +221,7 @@ int print_firmware(const options& o, const converter& c, output& out) {
                     "; the best is " + number_text(best->max_error) + " at a step of " +
                     std::to_string(std::uint64_t{1} << best->shift) + (best->shift == 0 ? " code" : " codes"));
     }
-    print_header(o, c, plan, *chosen, out);
+    print_header(c, plan, *chosen, out);
     return 0;
 }
 

@@ -114,18 +114,22 @@ message read_range(options& o, std::string_view name, std::string_view value) {
     return std::nullopt;
 }
 
-// A resistance that is finite and above zero: R0, Rref.
-message read_positive_ohms(std::optional<double>& field, std::string_view name, std::string_view value) {
+// A number that is finite and above zero, `what` named in the message.
+message read_positive(std::optional<double>& field, std::string_view name, std::string_view value,
+                      std::string_view what) {
     const std::optional<double> x = number(value);
     if (!x || !std::isfinite(*x) || !(*x > 0.0)) {
-        return expected(name, "a positive resistance in ohms", value);
+        return expected(name, what, value);
     }
     field = x;
     return std::nullopt;
 }
 
+constexpr std::string_view positive_ohms = "a positive resistance in ohms";
+constexpr std::string_view positive_degrees = "a positive number of degrees";
+
 message read_rref(options& o, std::string_view name, std::string_view value) {
-    return read_positive_ohms(o.raw.rref, name, value);
+    return read_positive(o.raw.rref, name, value, positive_ohms);
 }
 
 message read_lead(options& o, std::string_view name, std::string_view value) {
@@ -163,22 +167,12 @@ message read_format(options& o, std::string_view name, std::string_view value) {
     return expected(name, expand_words("{formats, or}", for_all), value);
 }
 
-// A positive, finite number of degrees.
-message read_degrees(std::optional<double>& field, std::string_view name, std::string_view value) {
-    const std::optional<double> x = number(value);
-    if (!x || !std::isfinite(*x) || !(*x > 0.0)) {
-        return expected(name, "a positive number of degrees", value);
-    }
-    field = x;
-    return std::nullopt;
-}
-
 message read_unit(options& o, std::string_view name, std::string_view value) {
-    return read_degrees(o.unit, name, value);
+    return read_positive(o.unit, name, value, positive_degrees);
 }
 
 message read_max_error(options& o, std::string_view name, std::string_view value) {
-    return read_degrees(o.max_error, name, value);
+    return read_positive(o.max_error, name, value, positive_degrees);
 }
 
 message read_type(options& o, std::string_view name, std::string_view value) {
@@ -196,12 +190,7 @@ message read_type(options& o, std::string_view name, std::string_view value) {
 message read_flag(options&, std::string_view, std::string_view) { return std::nullopt; }
 
 message read_coverage(options& o, std::string_view name, std::string_view value) {
-    const std::optional<double> x = number(value);
-    if (!x || !std::isfinite(*x) || !(*x > 0.0)) {
-        return expected(name, "a positive coverage factor", value);
-    }
-    o.coverage = x;
-    return std::nullopt;
+    return read_positive(o.coverage, name, value, "a positive coverage factor");
 }
 
 // LIST is one CSV record: a name that holds a comma (or a quote) is
@@ -309,7 +298,7 @@ const option_row rows[] = {
      .group = sensor,
      .help = "nominal resistance at 0 degC (default 100; for fit, a fixed R0)",
      .commands = for_all,
-     .read = [](options& o, std::string_view n, std::string_view v) { return read_positive_ohms(o.r0, n, v); }},
+     .read = [](options& o, std::string_view n, std::string_view v) { return read_positive(o.r0, n, v, positive_ohms); }},
     {.name = "--set",
      .placeholder = "{sets}",
      .group = sensor,

@@ -44,9 +44,9 @@ std::size_t entry_count(code_span span, int shift) {
 
 int largest_shift(code_span span) { return std::min(24, static_cast<int>(std::bit_width(span.last - span.first))); }
 
-std::variant<firmware_table, std::string> make_firmware_table(const conversion& c, code_span span,
-                                                              const std::vector<double>& truth, double unit,
-                                                              firmware_type type, int shift) {
+std::variant<firmware_table, firmware_refusal> make_firmware_table(const conversion& c, code_span span,
+                                                                   const std::vector<double>& truth, double unit,
+                                                                   firmware_type type, int shift) {
     const type_limits limits = limits_of(type);
     firmware_table table{shift, std::vector<std::int32_t>(entry_count(span, shift)), 0.0, span.first};
     for (std::size_t k = 0; k < table.entries.size(); ++k) {
@@ -54,18 +54,23 @@ std::variant<firmware_table, std::string> make_firmware_table(const conversion& 
         const double t = code <= span.last ? truth[code - span.first] : true_temperature(c, static_cast<double>(code));
         const double units = std::nearbyint(t / unit);
         if (!(units >= limits.lowest() && units <= limits.highest())) {
-            return std::isnan(t) ? "no temperature for code " + std::to_string(code)
-                                 : "code " + std::to_string(code) + " gives " + number(t) + ", " + number(units) +
-                                       " units, beyond the type";
+            if (std::isnan(t)) {
+                return firmware_refusal{firmware_refusal::no_temperature, "no temperature for code " +
+                                                                              std::to_string(code)};
+            }
+            return firmware_refusal{firmware_refusal::beyond_type, "code " + std::to_string(code) + " gives " +
+                                                                       number(t) + ", " + number(units) +
+                                                                       " units, beyond the type"};
         }
         table.entries[k] = static_cast<std::int32_t>(units);
         if (k > 0 && table.entries[k] < table.entries[k - 1]) {
-            return "the temperatures do not rise with the codes at code " + std::to_string(code);
+            return firmware_refusal{firmware_refusal::not_rising,
+                                    "the temperatures do not rise with the codes at code " + std::to_string(code)};
         }
     }
     for (std::uint32_t code = span.first;; ++code) {
         if (std::isnan(truth[code - span.first])) {
-            return "no temperature for code " + std::to_string(code);
+            return firmware_refusal{firmware_refusal::no_temperature, "no temperature for code " + std::to_string(code)};
         }
         const double result = static_cast<double>(interpolate(table.entries.data(), shift, span.first, code));
         const double error = std::fabs(result * unit - truth[code - span.first]);

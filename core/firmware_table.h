@@ -63,14 +63,20 @@ inline std::int32_t interpolate(const std::int32_t* entries, int shift, std::uin
     return static_cast<std::int32_t>(static_cast<std::int64_t>(t0) + static_cast<std::int64_t>((rise + half) >> shift));
 }
 
+// Why a step has no table.
+struct firmware_refusal {
+    enum kind { no_temperature, beyond_type, not_rising } why;
+    std::string message;
+};
+
 // The table of a step: its entries, the true temperatures at their codes in
 // units rounded to nearest, and its maximum error over every code of the
-// span, against `truth` (true_temperatures of the span). The message of
-// why not where an entry has no temperature, lies beyond the type, or the
-// entries do not rise.
-std::variant<firmware_table, std::string> make_firmware_table(const conversion& c, code_span span,
-                                                              const std::vector<double>& truth, double unit,
-                                                              firmware_type type, int shift);
+// span, against `truth` (true_temperatures of the span); or why not: an
+// entry has no temperature, lies beyond the type, or the entries do not
+// rise.
+std::variant<firmware_table, firmware_refusal> make_firmware_table(const conversion& c, code_span span,
+                                                                   const std::vector<double>& truth, double unit,
+                                                                   firmware_type type, int shift);
 
 // The largest shift worth a table: 2^shift beyond the span's length, and at
 // most 24.
