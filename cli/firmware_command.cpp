@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,18 +37,6 @@ std::uint32_t code_of(const converter& c, double t) {
     return static_cast<std::uint32_t>(code.value);
 }
 
-// An end of the range in the active scale: from_celsius of its Celsius end,
-// moved inward by the few units in the last place that converting there and
-// back may lose (1123.15 K comes back as 850.0000000000001 degC), so that
-// the range accepts it.
-double range_end(const converter& c, double celsius, vornconv::core::scale_code scale, double inward) {
-    double t = core::from_celsius(celsius, scale);
-    for (int step = 0; step < 8 && !c.temperature_accepted(t); ++step) {
-        t = std::nextafter(t, inward);
-    }
-    return t;
-}
-
 firmware_plan plan_of(const options& o, const converter& c) {
     firmware_plan plan;
     plan.name = o.name.empty() ? "vornconv" : o.name;
@@ -60,9 +47,8 @@ firmware_plan plan_of(const options& o, const converter& c) {
     if ((!o.from || !o.to) && !range) {
         usage_error("firmware: --range none needs --from and --to");
     }
-    const double inf = std::numeric_limits<double>::infinity();
-    plan.from = o.from ? *o.from : range_end(c, range->lo_celsius, o.scale, inf);
-    plan.to = o.to ? *o.to : range_end(c, range->hi_celsius, o.scale, -inf);
+    plan.from = o.from ? *o.from : range->lo;  // the ends in the active scale
+    plan.to = o.to ? *o.to : range->hi;
     if (!(plan.from < plan.to)) {
         usage_error("firmware: --from " + number_text(plan.from) + " must lie below --to " + number_text(plan.to));
     }

@@ -30,7 +30,7 @@ inline std::optional<measurement_range> range_of_ends(const sensor& s, double lo
     if (std::isnan(lo_celsius) || std::isnan(hi_celsius)) {
         return std::nullopt;
     }
-    return range_of(s, lo_celsius, hi_celsius, VORN_SCALE_CELSIUS);
+    return range_of_celsius(s, lo_celsius, hi_celsius);
 }
 
 // One value each, the scale a constant: the resistance at x, or NaN where
@@ -39,9 +39,8 @@ inline std::optional<measurement_range> range_of_ends(const sensor& s, double lo
 template <scale_code scale>
 double resistance_in_range(double x, const coefficient_set& set, double r0, bool checked,
                            const measurement_range& rule) {
-    const double t = to_celsius(x, scale);
-    const double r = cvd_resistance(t, set, r0);
-    return !checked || rule.accepts_temperature(t) ? r : refused;
+    const double r = cvd_resistance(to_celsius(x, scale), set, r0);
+    return !checked || rule.accepts_temperature(x) ? r : refused;
 }
 
 template <scale_code scale>
@@ -178,7 +177,7 @@ void resistances_each(std::ptrdiff_t n, const column (&columns)[column_count], S
         const double lo = in[column_lo][settings];
         const double hi = in[column_hi][settings];
         // The forward rule checks the temperature alone: no resistance of an end.
-        const measurement_range rule{lo, hi, 0.0, 0.0};
+        const measurement_range rule{lo, hi, from_celsius(lo, scale), from_celsius(hi, scale), 0.0, 0.0};
         return resistance_in_range<scale>(in[column_value][j],
                                           {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
                                           in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)), rule);
@@ -195,7 +194,7 @@ void temperatures_each(std::ptrdiff_t n, const column (&columns)[column_count], 
                            scale};
         const double lo = in[column_lo][settings];
         const double hi = in[column_hi][settings];
-        const measurement_range rule = range_of(probe, lo, hi, VORN_SCALE_CELSIUS);
+        const measurement_range rule = range_of_celsius(probe, lo, hi);
         const double r = in[column_value][j];
         return std::isnan(lo) || std::isnan(hi) || rule.accepts_resistance(r) ? starting_estimate(r, probe.set, probe.r0)
                                                                               : refused;

@@ -13,11 +13,11 @@ conversion::conversion(const conversion_settings& settings) : settings_(settings
 }
 
 bool conversion::temperature_accepted(double t) const {
-    return !settings_.range || settings_.range->accepts_temperature(to_celsius(t, settings_.probe.scale));
+    return !settings_.range || settings_.range->accepts_temperature(t);
 }
 
 bool conversion::within_span(double t) const {
-    return !settings_.span || settings_.span->accepts_temperature(to_celsius(t, settings_.probe.scale));
+    return !settings_.span || settings_.span->accepts_temperature(t);
 }
 
 // Each step is one IEEE operation, and a step whose setting is not given is

@@ -161,13 +161,14 @@ class Range(unittest.TestCase):
                 self.assertEqual(2, err.count("out of range"), err)
 
     def test_resistances_between_those_of_the_ends(self):
-        # The resistance of exactly -200 degC is in range, though it solves to
-        # -200.0000096 degC; the next double below it is not.
-        status, out, err = run(["temperature", "18.520080000000007", "18.520080000000004",
-                                "390.48112499999996", "390.481125"])
+        # The ends' resistances widened by 4 doubles: the exact IEC
+        # resistances of -200 and 850 degC are in, 18.52 (-200.000185 degC)
+        # and the fifth double above the top are not.
+        status, out, err = run(["temperature", "18.52008", "18.52", "390.481125", "390.48112500000025"])
         self.assertEqual(1, status)
-        self.assertEqual(["-200.0000095530611", "", "849.9999999999997", ""], out.split("\n")[:4])
-        self.assertEqual(2, err.count("out of range"))
+        self.assertEqual(["-200.00000955306112", "", "849.9999999999997", ""], out.split("\n")[:4])
+        self.assertIn("argument 2: out of range: '18.52'", err)
+        self.assertIn("argument 4: out of range: '390.48112500000025'", err)
 
     def test_logger_error_code_is_a_bad_value(self):
         status, out, err = run(["temperature", "--strict", "--", "-9999"])

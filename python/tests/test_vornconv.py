@@ -125,14 +125,19 @@ RANGE_CASES = [
     (vornconv.resistance, -200.00000000000003, {}, math.nan),
     (vornconv.resistance, 850.0000000000001, {}, math.nan),
     (vornconv.resistance, -328.0, {"scale": "F"}, 18.520080000000007),  # -200 degC
-    (vornconv.resistance, 1123.15, {"scale": "K"}, math.nan),  # 850.0000000000001 degC
+    # The ends are compared in the scale: 1123.15 K is the top of the range
+    # though it is 850.0000000000001 degC; the next double is out.
+    (vornconv.resistance, 1123.15, {"scale": "K"}, 390.481125),
+    (vornconv.resistance, 1123.1500000000003, {"scale": "K"}, math.nan),
     (vornconv.resistance, 50.0, {"scale": "F", "range": (-40.0, 50.0)}, 103.902525),  # 10 degC
     (vornconv.resistance, 51.0, {"scale": "F", "range": (-40.0, 50.0)}, math.nan),
     (vornconv.resistance, math.nan, {}, math.nan),
-    # The resistance of exactly -200 degC is in range, though it solves to
-    # -200.0000096 degC; the next double below it is not.
+    # The resistance ends are widened by 4 doubles: the exact IEC resistance
+    # of -200 degC is in range, though it solves to -200.0000096 degC;
+    # 18.52 ohms (-200.000185 degC) is not.
     (vornconv.temperature, 18.520080000000007, {}, -200.0000095530611),
-    (vornconv.temperature, 18.520080000000004, {}, math.nan),
+    (vornconv.temperature, 18.52008, {}, -200.00000955306112),
+    (vornconv.temperature, 18.52, {}, math.nan),
     (vornconv.temperature, 390.48112499999996, {}, 849.9999999999997),
     (vornconv.temperature, 18.520080000000007, {"scale": "K"}, 73.14999044693889),
     (vornconv.temperature, -9999.0, {}, math.nan),
