@@ -58,6 +58,10 @@ std::string usage_line(const command_row& c, bool first) {
 
 std::string option_lines(const option_row& row, command_set commands) {
     std::string head = "  ";
+    if (!row.short_name.empty()) {
+        head += row.short_name;
+        head += ", ";
+    }
     head += row.name;
     if (!row.placeholder.empty()) {
         head += ' ';
@@ -104,34 +108,12 @@ std::string option_groups(command_set commands) {
     return text;
 }
 
-// The catalogue of sets, where --set is among the options: each set's name
-// and alias, alpha = A + 100 B to six digits, and its curve.
+// The catalogue of sets, where --set is among the options.
 std::string set_lines(command_set commands) {
     if ((option_named("--set")->commands & commands) == 0) {
         return {};
     }
-    std::string text = "\ncoefficient sets (--set), alpha = A + 100 B:\n";
-    for (const vornconv::core::catalogue_entry& entry : vornconv::core::catalogue) {
-        std::string name = "  ";
-        name += entry.name;
-        if (!entry.alias.empty() && entry.alias != entry.name) {
-            name += " (";
-            name += entry.alias;
-            name += ')';
-        }
-        std::string alpha;
-        if (entry.built_in) {
-            char digits[32];
-            std::snprintf(digits, sizeof digits, "%.6g",
-                          vornconv::core::certificate_of(entry.coefficients()).alpha);
-            alpha = digits;
-        }
-        text += padded(name, 12, "");
-        text += padded(alpha, 12, "");
-        text += entry.curve;
-        text += '\n';
-    }
-    return text;
+    return "\ncoefficient sets (--set), alpha = A + 100 B:\n" + coefficient_set_lines();
 }
 
 }  // namespace
@@ -163,6 +145,33 @@ std::string command_help(command what) {
            set_lines(bit(what)) + "\n" +
            std::string(c.outcome) + "\n";
 }
+
+std::string coefficient_set_lines() {
+    std::string text;
+    for (const vornconv::core::catalogue_entry& entry : vornconv::core::catalogue) {
+        std::string name = "  ";
+        name += entry.name;
+        if (!entry.alias.empty() && entry.alias != entry.name) {
+            name += " (";
+            name += entry.alias;
+            name += ')';
+        }
+        std::string alpha;
+        if (entry.built_in) {
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.6g",
+                          vornconv::core::certificate_of(entry.coefficients()).alpha);
+            alpha = digits;
+        }
+        text += padded(name, 12, "");
+        text += padded(alpha, 12, "");
+        text += entry.curve;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string general_outcome_text() { return std::string(general_outcome); }
 
 std::string version_text() {
     std::string text = "vornconv ";

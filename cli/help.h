@@ -16,4 +16,11 @@ std::string command_help(command c);
 
 std::string version_text();
 
+// The catalogue of sets, a line each: name and alias, alpha = A + 100 B to
+// six digits, and the curve.
+std::string coefficient_set_lines();
+
+// What every command does with bad input, and the exit status.
+std::string general_outcome_text();
+
 }  // namespace vornconv_cli

@@ -1,5 +1,6 @@
 # cmake --install: the header, the library with its SONAME links, a CMake
-# package, a pkg-config file, and the table program under libexec (on
+# package, a pkg-config file, the converter with its manual page and bash
+# completion, and the table program under libexec (on
 # Windows: the DLL and the programs together in bin, the import library in
 # lib). Every path in them is relative to the prefix, so an installed tree
 # can be moved.
@@ -40,6 +41,12 @@ install(FILES ${PROJECT_BINARY_DIR}/vornconv.pc DESTINATION ${vornconv_pc_dir})
 
 if(TARGET vornconv_cli)
   install(TARGETS vornconv_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# Its manual page and bash completion, made when it is built.
+if(TARGET vornconv_reference)
+  install(FILES ${PROJECT_BINARY_DIR}/share/man/man1/vornconv.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/share/bash-completion/completions/vornconv
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 endif()
 
 # The table program is no tool for the PATH, where a program named test would

@@ -81,7 +81,8 @@ class Usage(unittest.TestCase):
             dynamic = run(["objdump", "-p", os.path.join(lib, "libvornconv.so")], self.tmp, self.home)
             self.assertRegex(dynamic, rf"SONAME\s+libvornconv\.so\.{major}\n")
         for path in ["include/vornconv.h", "lib/cmake/vornconv/vornconvConfig.cmake",
-                     "lib/cmake/vornconv/vornconvConfigVersion.cmake", "lib/pkgconfig/vornconv.pc"]:
+                     "lib/cmake/vornconv/vornconvConfigVersion.cmake", "lib/pkgconfig/vornconv.pc",
+                     "share/man/man1/vornconv.1", "share/bash-completion/completions/vornconv"]:
             self.assertTrue(os.path.isfile(os.path.join(self.prefix, path)), path)
         # On the PATH only the converter: no `test` to shadow the shell's.
         self.assertEqual(["vornconv"], os.listdir(os.path.join(self.prefix, "bin")))

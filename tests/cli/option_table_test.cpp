@@ -73,12 +73,16 @@ std::string problem_of(const parse_result& result) {
     return problem != nullptr ? problem->message : std::string();
 }
 
-// The option lines of a help: those that start with two blanks and --.
+// The option lines of a help: those that start with two blanks and a dash
+// ("  --r0", "  -i, --input"), by their long names.
 std::vector<std::string> listed_options(const std::string& help) {
     std::vector<std::string> names;
     std::size_t at = 0;
-    while ((at = help.find("\n  --", at)) != std::string::npos) {
-        const std::size_t start = at + 3;
+    while ((at = help.find("\n  -", at)) != std::string::npos) {
+        std::size_t start = at + 3;
+        if (help.compare(start, 2, "--") != 0) {  // "-i, --input"
+            start = help.find("--", start);
+        }
         const std::size_t end = help.find_first_of(" \n", start);
         names.push_back(help.substr(start, end - start));
         at = end;
