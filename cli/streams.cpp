@@ -32,8 +32,8 @@ std::string prefix_of(const input_file& in) { return in.name.empty() ? std::stri
 // Input in UTF-16 or UTF-32 is refused before anything is printed.
 void refuse_foreign_encoding(const line_reader& lines, const input_file& in) {
     if (!lines.foreign_encoding().empty()) {
-        usage_error((in.name.empty() ? std::string("standard input") : quote(in.name)) + " is " +
-                    lines.foreign_encoding() + " (by its byte-order mark): save the file as UTF-8 and convert that");
+        usage_error(prefix_of(in) + "the input is " + lines.foreign_encoding() +
+                    " (by its byte-order mark): save the file as UTF-8 and convert that");
     }
 }
 
@@ -133,8 +133,9 @@ public:
     // the first --skip lines whatever they hold. A header of --header-lines
     // lines passes its later lines (units, processing) through with an empty
     // field for each added one.
-    void take(std::string_view text, long first) {
+    void take(std::string_view text, long first, bool crlf) {
         number_ = first;
+        crlf_ = crlf;
         if (skipped_ < options_.skip) {
             ++skipped_;
             pass(text);
@@ -154,7 +155,7 @@ public:
             for (std::size_t k = 0; k < indices_.size() * (uncertainty_ ? 2 : 1); ++k) {
                 out_.put(options_.delimiter);
             }
-            out_.put('\n');
+            end_line();
         } else {
             record(text);
         }
@@ -170,10 +171,11 @@ public:
 
     // A quote still open at the end of the input: the record is printed as it
     // came, and named.
-    void unclosed(std::string_view text, long first) {
+    void unclosed(std::string_view text, long first, bool crlf) {
         number_ = first;
+        crlf_ = crlf;
         out_.put(text);
-        out_.put('\n');
+        end_line();
         print_message(prefix_ + "line " + std::to_string(first) +
                       ": a quoted field is not closed by the end of the input");
         all_good_ = false;
@@ -258,9 +260,17 @@ private:
         return true;
     }
 
+    // A record ends as its last line did in the input: CR LF or LF.
+    void end_line() {
+        if (crlf_) {
+            out_.put('\r');
+        }
+        out_.put('\n');
+    }
+
     void pass(std::string_view text) {
         out_.put(text);
-        out_.put('\n');
+        end_line();
     }
 
     // The header names the columns; it gains a field <name>_<unit> for each.
@@ -293,7 +303,7 @@ private:
                 put_field(out_, name + "_U_" + std::string(conversion_.result_unit()), options_.delimiter);
             }
         }
-        out_.put('\n');
+        end_line();
         out_.hold(false);
     }
 
@@ -313,7 +323,7 @@ private:
                 }
             }
         }
-        out_.put('\n');
+        end_line();
     }
 
     // The result field of column k; good_ says whether it holds one.
@@ -361,6 +371,7 @@ private:
     int skipped_ = 0;                // of the --skip lines
     int header_lines_left_ = 0;      // of the header's later lines
     std::string first_candidate_;    // the first line that could have been the header
+    bool crlf_ = false;    // the record being taken ended with CR LF
     bool good_ = false;    // the last column gave a result
     double input_ = 0.0;   // its input value
     outcome last_{0.0, problem::none};
@@ -386,7 +397,7 @@ int convert_columns(const options& o, const converter& c, output& out, const inp
             record += line;
             record_crlf = lines.crlf();
             if (!columns.open(record)) {
-                columns.take(record, record_first);
+                columns.take(record, record_first, record_crlf);
                 record.clear();
             }
             continue;
@@ -397,11 +408,11 @@ int convert_columns(const options& o, const converter& c, output& out, const inp
             record_crlf = lines.crlf();
             continue;
         }
-        columns.take(line, number);
+        columns.take(line, number, lines.crlf());
     }
     refuse_foreign_encoding(lines, in);
     if (!record.empty()) {
-        columns.unclosed(record, record_first);
+        columns.unclosed(record, record_first, record_crlf);
     }
     columns.finish(number);
     out.hold(false);

@@ -266,15 +266,16 @@ class Columns(unittest.TestCase):
         status, out, err = run(["temperature", "--column", "ch1_ohms,ch2_ohms"], LOGGER)
         self.assertEqual(1, status)
         t = plain("temperature", 100.0, 138.5055, 80.306281875, 110.5, 119.4, 100.39)
+        # Each line ends as it did in the input, CR LF.
         self.assertEqual(
-            "# logger 4, export of 2026-12-12\n"
-            "timestamp,ch1_ohms,ch2_ohms,ch1_ohms_degC,ch2_ohms_degC\n"
-            f"2026-12-12T10:00,100,138.5055,0,{t[1]!r}\n"
-            "\n"
-            f"2026-12-12T10:01,,80.306281875,,{t[2]!r}\n"
-            f'"2026-12-12T10:02, noon","110.5", 119.4 ,{t[3]!r},{t[4]!r}\n'
-            "2026-12-12T10:03,abc,-9999,,\n"
-            f"2026-12-12T10:04,100.39,{t[5]!r},\n".replace("0.0,", "0,"),
+            "# logger 4, export of 2026-12-12\r\n"
+            "timestamp,ch1_ohms,ch2_ohms,ch1_ohms_degC,ch2_ohms_degC\r\n"
+            f"2026-12-12T10:00,100,138.5055,0,{t[1]!r}\r\n"
+            "\r\n"
+            f"2026-12-12T10:01,,80.306281875,,{t[2]!r}\r\n"
+            f'"2026-12-12T10:02, noon","110.5", 119.4 ,{t[3]!r},{t[4]!r}\r\n'
+            "2026-12-12T10:03,abc,-9999,,\r\n"
+            f"2026-12-12T10:04,100.39,{t[5]!r},\r\n".replace("0.0,", "0,"),
             out)
         self.assertEqual([
             "vornconv: line 7, column 2 ('ch1_ohms'): not a number: 'abc'",
@@ -313,9 +314,9 @@ class Columns(unittest.TestCase):
         # (input, arguments, expected output, status, what the message names)
         cases = [
             # A comment cell with a line break: one record, its break kept,
-            # the added field after its last field.
-            ('t,note,R\r\n1,"two\r\nlines",100\r\n2,x,138.5055\r\n', ["--column", "R"],
-             't,note,R,R_degC\n1,"two\r\nlines",100,0\n2,x,138.5055,99.99999999999976\n', 0, ""),
+            # the added field after its last field, its end CR LF as it came.
+            ('t,note,R\r\n1,"two\r\nlines",100\r\n2,x,138.5055\n', ["--column", "R"],
+             't,note,R,R_degC\r\n1,"two\r\nlines",100,0\r\n2,x,138.5055,99.99999999999976\n', 0, ""),
             # Sample IDs that start with #: records after the header.
             ("id,R\n#0001,100\n#0002,abc\n", ["--column", "R"], "id,R,R_degC\n#0001,100,0\n#0002,abc,\n", 1,
              "line 3, column 2 ('R'): not a number: 'abc'"),
@@ -327,7 +328,7 @@ class Columns(unittest.TestCase):
             # A UTF-8 byte-order mark: not part of the first field; the output
             # starts with it as the input did.
             ("\ufefftimestamp,R\r\nx,100\r\n", ["--column", "timestamp,R"],
-             "\ufefftimestamp,R,timestamp_degC,R_degC\nx,100,,0\n", 1, "line 2, column 1 ('timestamp'): not a number"),
+             "\ufefftimestamp,R,timestamp_degC,R_degC\r\nx,100,,0\r\n", 1, "line 2, column 1 ('timestamp'): not a number"),
             # Its first value is a number, not the mark and a number.
             ("\ufeff1,100\n", ["--column", "1,2"], "\ufeff1,100,-239.7958...", 0, ""),
         ]
@@ -621,7 +622,7 @@ class Messages(unittest.TestCase):
     def test_columns_keep_binary_records_unchanged(self):
         record = b"\x00\xfe,\x01\x7f,100"
         status, out, err = run(["temperature", "--column", "2,3"], record + b"\r\n")
-        self.assertEqual((1, record + b",,0\n"), (status, out))
+        self.assertEqual((1, record + b",,0\r\n"), (status, out))
         self.assert_safe(err)
         self.assertIn(b"'\\x01\\x7f'", err)
 
