@@ -7,6 +7,7 @@
 
 #include "core/catalogue.h"
 #include "files.h"
+#include "fit_conformity.h"
 #include "core/version.h"
 #include "messages.h"
 #include "numbers.h"
@@ -72,14 +73,16 @@ std::vector<double> across_span(const fitted_coefficients& f) {
 
 class fit_text {
 public:
-    fit_text(const options& o, const calibration_points& p, const fitted_coefficients& f, output& out)
-        : o_(o), p_(p), f_(f), out_(out), unit_(core::unit_of(o.scale)), ohm_(core::unit_ohm) {}
+    fit_text(const options& o, const calibration_points& p, const fitted_coefficients& f, const fit_conformity& c,
+             output& out)
+        : o_(o), p_(p), f_(f), c_(c), out_(out), unit_(core::unit_of(o.scale)), ohm_(core::unit_ohm) {}
 
     void print() {
         coefficients();
         statistics();
         residuals();
         expanded_uncertainties();
+        print_conformity_text(o_, p_, c_, out_);
         options_line();
     }
 
@@ -241,29 +244,22 @@ private:
     const options& o_;
     const calibration_points& p_;
     const fitted_coefficients& f_;
+    const fit_conformity& c_;
     output& out_;
     std::string unit_;
     std::string ohm_;
 };
 
-// A JSON number, or null for what is not one.
-void json_number(output& out, double x) {
-    if (std::isfinite(x)) {
-        out.number(x, -1);
-    } else {
-        out.put("null");
-    }
-}
-
 // Numbers are the shortest decimals that read back as the same doubles; what
 // is not estimated is null. The keys are fixed, so nothing needs escaping.
-void print_json(const options& o, const calibration_points& p, const fitted_coefficients& f, output& out) {
+void print_json(const options& o, const calibration_points& p, const fitted_coefficients& f, const fit_conformity& c,
+                output& out) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto member = [&](const char* name, double x, const char* after) {
         out.put('"');
         out.put(name);
         out.put("\": ");
-        json_number(out, x);
+        out.json_number(x);
         out.put(after);
     };
     const auto u = [&](std::size_t k) { return f.uncertainty_estimated ? std::sqrt(f.covariance[k][k]) : nan; };
@@ -294,7 +290,7 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
             out.put(i == 0 ? "[[" : ", [");
             for (std::size_t j = 0; j < 4; ++j) {
                 out.put(j == 0 ? "" : ", ");
-                json_number(out, f.covariance[i][j]);
+                out.json_number(f.covariance[i][j]);
             }
             out.put("]");
         }
@@ -306,9 +302,9 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
     member("birge_ratio", f.birge_ratio, ",\n  ");
     member("coverage", o.coverage.value_or(2.0), ",\n  ");
     out.put("\"span\": [");
-    json_number(out, f.span_lo);
+    out.json_number(f.span_lo);
     out.put(", ");
-    json_number(out, f.span_hi);
+    out.json_number(f.span_hi);
     out.put("],\n  ");
     member("max_residual_ohms", f.max_residual_ohms, ",\n  ");
     out.put("\"points\": [");
@@ -320,7 +316,9 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
         member("residual_degrees", f.residual_degrees[i], ", ");
         member("u_eff_ohms", f.weighted ? f.u_eff_ohms[i] : nan, "}");
     }
-    out.put("\n  ]\n}\n");
+    out.put("\n  ],\n  ");
+    print_conformity_json(p, c, out);
+    out.put("\n}\n");
 }
 
 }  // namespace
@@ -334,10 +332,11 @@ int run_fit(const options& o, output& out) {
     }
     const auto& given = std::get<calibration_points>(points);
     const auto& f = std::get<fitted_coefficients>(fitted);
+    const fit_conformity c = conformity_for(o, given, f);
     if (o.format == output_format::json) {
-        print_json(o, given, f, out);
+        print_json(o, given, f, c, out);
     } else {
-        fit_text(o, given, f, out).print();
+        fit_text(o, given, f, c, out).print();
     }
     return 0;
 }

@@ -253,6 +253,28 @@ message read_calibration(options& o, std::string_view name, std::string_view val
     return std::nullopt;
 }
 
+message read_class(options& o, std::string_view name, std::string_view value) {
+    o.tolerance_class = vornconv::core::class_named(value);
+    return o.tolerance_class ? message() : expected(name, "AA, A, B or C", value);
+}
+
+message read_element(options& o, std::string_view name, std::string_view value) {
+    const std::optional<vornconv::core::element_kind> e = vornconv::core::element_named(value);
+    if (!e) {
+        return expected(name, "wire or film", value);
+    }
+    o.element = *e;
+    return std::nullopt;
+}
+
+message read_report(options& o, std::string_view name, std::string_view value) {
+    if (value.empty() || value == "-") {
+        return std::string(name) + ": expected a file";
+    }
+    o.report = value;
+    return std::nullopt;
+}
+
 constexpr std::string_view files = "files";
 constexpr std::string_view sensor = "sensor";
 constexpr std::string_view raw = "raw readings (the resistance side of every conversion)";
@@ -260,6 +282,7 @@ constexpr std::string_view columns = "columns of delimited files";
 constexpr std::string_view table = "table";
 constexpr std::string_view firmware = "firmware";
 constexpr std::string_view output = "output";
+constexpr std::string_view classes = "tolerance classes (IEC 60751)";
 
 constexpr relation needs_alpha{relation_kind::needs, {"--alpha"}, "--delta/--beta: expected --alpha as well"};
 constexpr relation needs_column{relation_kind::needs, {"--column"}, "--delimiter/--header: only with --column"};
@@ -499,6 +522,49 @@ const option_row rows[] = {
              "codes whose proven maximum error is at most E",
      .commands = bit(command::firmware),
      .read = read_max_error},
+    {.name = "--class",
+     .placeholder = "AA|A|B|C",
+     .group = classes,
+     .help = "add to each row the class's tolerance and the values at T - tolerance and T + tolerance; the table "
+             "must lie within the class's validity range",
+     .commands = bit(command::table),
+     .read = read_class},
+    {.name = "--element",
+     .placeholder = "wire|film",
+     .group = classes,
+     .help = "the kind of element, which sets the validity range of each class (default wire)",
+     .commands = bit(command::table) | bit(command::fit),
+     .read = read_element,
+     .relations = {{{relation_kind::needs,
+                     {"--class"},
+                     "--element: for table only with --class",
+                     [](const options& o) { return o.what == command::fit; }}}}},
+    {.name = "--nominal-r0",
+     .placeholder = "OHMS",
+     .group = classes,
+     .help = "the R0 of the IEC curve that the points are compared with (default: 50, 100, 200, 500 or 1000 where "
+             "the fitted R0 lies within 1 % of one)",
+     .commands = bit(command::fit),
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_positive(o.nominal_r0, n, v, positive_ohms);
+     }},
+    {.name = "--report",
+     .placeholder = "FILE",
+     .group = output,
+     .help = "also write a calibration report to FILE: one HTML file with the points, the coefficients, plots of "
+             "the residuals and of the deviation from the IEC curve with the class bands, the conformity, and a "
+             "calibration table",
+     .commands = bit(command::fit),
+     .read = read_report},
+    {.name = "--report-step",
+     .placeholder = "STEP",
+     .group = output,
+     .help = "the step of the report's calibration table, in degrees (default: a round step giving 10 to 40 rows)",
+     .commands = bit(command::fit),
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_positive(o.report_step, n, v, positive_degrees);
+     },
+     .relations = {{{relation_kind::needs, {"--report"}, "--report-step: only with --report"}}}},
     {.name = "--format",
      .placeholder = "{formats}",
      .group = output,
@@ -606,6 +672,12 @@ message check_table(const options& o) {
     }
     if (!std::isfinite(*o.step) || *o.step == 0.0 || (*o.to - *o.from) * *o.step < 0.0) {
         return std::string("--step: expected a finite, non-zero step towards --to");
+    }
+    if (o.tolerance_class && o.format == output_format::c) {
+        return std::string("--class: a C table holds the values alone; use text or csv");
+    }
+    if (o.tolerance_class && o.uncertainty) {
+        return std::string("--class: not with --uncertainty");
     }
     return check_decimal_comma(o);
 }

@@ -13,6 +13,7 @@
 #include "core/conversion.h"
 #include "core/firmware_table.h"
 #include "core/scales.h"
+#include "core/tolerance_classes.h"
 
 namespace vornconv_cli {
 
@@ -70,6 +71,18 @@ struct options {
 
     // fit and --calibration: the coverage factor k of expanded uncertainties.
     std::optional<double> coverage;
+
+    // Tolerance classes: the nominal R0 of the fit's conformity, the kind of
+    // element, the class of a table's tolerances (an index into the core's
+    // table of classes).
+    std::optional<double> nominal_r0;
+    vornconv::core::element_kind element = vornconv::core::element_kind::wire;
+    std::optional<std::size_t> tolerance_class;
+
+    // fit --report: the HTML report's file, and the step of its calibration
+    // table (nullopt: one chosen for 10 to 40 rows).
+    std::string_view report;
+    std::optional<double> report_step;
 
     // Flags read for every value, kept apart from the list of options given.
     bool decimal_comma = false;  // --decimal-comma

@@ -40,6 +40,18 @@ public:
         put(std::string_view(text, length));
     }
 
+    // A JSON number: the shortest decimal that reads back as the same
+    // double, with a decimal point whatever the output's, or null for what
+    // is not a number.
+    void json_number(double x) {
+        if (x - x == 0.0) {  // finite
+            char text[number_text_size];
+            put(std::string_view(text, format_number(text, x, -1)));
+        } else {
+            put("null");
+        }
+    }
+
     // Numbers printed with a comma as the decimal mark.
     void decimal_comma(bool on) { decimal_comma_ = on; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/table_grid.h"
+#include "core/tolerance_classes.h"
 
 #include "messages.h"
 #include "numbers.h"
@@ -52,9 +53,87 @@ void print_c(const options& o, const converter& c, const vornconv::core::table_g
     out.put("\n};\n");
 }
 
-void print_csv(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
+namespace core = vornconv::core;
+
+// The tolerance of --class at t, and the values at t - tolerance and
+// t + tolerance.
+struct tolerance_row {
+    double tolerance;
+    outcome below;
+    outcome above;
+};
+
+tolerance_row tolerance_at(const options& o, const converter& c, double t) {
+    const double tolerance = core::tolerance_at(core::tolerance_classes[*o.tolerance_class], o.element, t, o.scale);
+    return {tolerance, c.resistance_side(t - tolerance), c.resistance_side(t + tolerance)};
+}
+
+// The name of the values' column: resistance, ratio or code.
+std::string value_column(const converter& c) {
     const std::string_view unit = c.resistance_unit();
-    const std::string column(unit == vornconv::core::unit_ohm ? "resistance" : unit);
+    return std::string(unit == core::unit_ohm ? "resistance" : unit);
+}
+
+// With --class, one temperature a line: the value, the tolerance, and the
+// values at its two ends, under a line that names them.
+void print_class_rows(const options& o, const converter& c, const core::table_grid& g, output& out, char delimiter) {
+    const std::string value = value_column(c);
+    const std::string unit(c.temperature_unit());
+    if (delimiter == ',') {
+        out.put("temperature," + value + ",tolerance," + value + "_at_t_minus_tolerance," + value +
+                "_at_t_plus_tolerance\n");
+    } else {
+        const std::string value_unit(c.resistance_unit());
+        out.put("t_" + unit + "\t" + value + "_" + value_unit + "\ttolerance_" + unit + "\t" + value + "(t-tol)_" +
+                value_unit + "\t" + value + "(t+tol)_" + value_unit + "\n");
+    }
+    for (long i = 0; i < g.count(); ++i) {
+        const double t = g.at(i);
+        const tolerance_row row = tolerance_at(o, c, t);
+        out.number(t, o.digits);
+        out.put(delimiter);
+        out.number(c.resistance_side(t).value, value_digits(o));
+        out.put(delimiter);
+        out.number(row.tolerance, o.digits);
+        out.put(delimiter);
+        out.number(row.below.value, value_digits(o));
+        out.put(delimiter);
+        out.number(row.above.value, value_digits(o));
+        out.put('\n');
+    }
+}
+
+// A table with --class lies within the class's validity range, and every
+// value at its ends is one.
+void check_class(const options& o, const converter& c, const core::table_grid& g) {
+    if (!o.tolerance_class) {
+        return;
+    }
+    const core::tolerance_class& k = core::tolerance_classes[*o.tolerance_class];
+    for (const double end : {*o.from, *o.to}) {
+        if (!core::holds_at(k, o.element, end, o.scale)) {
+            usage_error("--class " + std::string(k.name) + ": the table reaches " + number_text(end) + " " +
+                        std::string(c.temperature_unit()) + ", outside " +
+                        number_text(core::validity_lo(k, o.element, o.scale)) + " to " +
+                        number_text(core::validity_hi(k, o.element, o.scale)) + " " +
+                        std::string(c.temperature_unit()) + ", where class " + std::string(k.name) + " holds for " +
+                        std::string(core::element_description(o.element)) + " elements");
+        }
+    }
+    for (long i = 0; i < g.count(); ++i) {
+        const double t = g.at(i);
+        const tolerance_row row = tolerance_at(o, c, t);
+        for (const outcome& end : {row.below, row.above}) {
+            if (end.trouble != problem::none) {
+                usage_error("--class: at " + number_text(t) + " " + std::string(c.temperature_unit()) + " +/- " +
+                            number_text(row.tolerance) + ": " + c.describe(end, number_text(end.value)));
+            }
+        }
+    }
+}
+
+void print_csv(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
+    const std::string column = value_column(c);
     const bool uncertainty = o.uncertainty;
     out.put("temperature," + column + (uncertainty ? ",U_" + column : "") + "\n");
     for (long i = 0; i < g.count(); ++i) {
@@ -113,6 +192,11 @@ int print_table(const options& o, const converter& c, output& out) {
             usage_error("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
                         number_text(value.value) + " has no C literal");
         }
+    }
+    check_class(o, c, g);
+    if (o.tolerance_class && o.format != output_format::c) {
+        print_class_rows(o, c, g, out, o.format == output_format::csv ? ',' : '\t');
+        return 0;
     }
     switch (o.format) {
     case output_format::c:

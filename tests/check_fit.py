@@ -48,7 +48,10 @@ def from_celsius(t, scale):
 
 
 def fit(points, scale="C", r0=None):
-    args = ["fit", "--format", "json", "--scale", scale, *(["--r0", repr(r0)] if r0 is not None else []), "--",
+    # The conformity is not what these fits check: any R0 is compared with a
+    # Pt100's curve.
+    args = ["fit", "--format", "json", "--scale", scale, "--nominal-r0", "100",
+            *(["--r0", repr(r0)] if r0 is not None else []), "--",
             *(f"{t!r},{r!r}" for t, r in points)]
     status, out, err = run(args)
     assert status == 0, err
@@ -276,7 +279,8 @@ class Output(unittest.TestCase):
         result = json.loads(out)
         self.assertEqual(["version", "scale", "r0", "a", "b", "c", "c_fitted", "alpha", "delta", "beta", "u_r0", "u_a",
                           "u_b", "u_c", "covariance", "dof", "rms_residual_ohms", "rms_residual_degrees",
-                          "birge_ratio", "coverage", "span", "max_residual_ohms", "points"], list(result))
+                          "birge_ratio", "coverage", "span", "max_residual_ohms", "points", "conformity"],
+                         list(result))
         self.assertEqual(result["a"] + 100 * result["b"], result["alpha"])
         self.assertEqual(-1e4 * result["b"] / result["alpha"], result["delta"])
         self.assertEqual(-1e8 * result["c"] / result["alpha"], result["beta"])
@@ -410,7 +414,7 @@ class Plausibility(unittest.TestCase):
                 self.assertEqual((1, ""), (status, out))
                 self.assertIn(message, err)
                 self.assertIn("--accept-implausible", err)
-                status, out, err = run(["fit", "--accept-implausible", *args], points)
+                status, out, err = run(["fit", "--accept-implausible", "--nominal-r0", "100", *args], points)
                 self.assertEqual((0, ""), (status, err))
 
     def test_calibrated_span(self):

@@ -60,6 +60,11 @@ const std::map<std::string, sample, std::less<>> samples = {
     {"--uncertainty", {"", {"--calibration", "points.csv"}, {"--format", "csv"}}},
     {"--coverage", {"3", {"--uncertainty", "--calibration", "points.csv"}, {"--format", "csv"}}},
     {"--strict", {"", {}}},
+    {"--class", {"A", {}}},
+    {"--element", {"film", {"--class", "A"}}},
+    {"--nominal-r0", {"100", {}}},
+    {"--report", {"report.html", {}}},
+    {"--report-step", {"10", {"--report", "report.html"}}},
 };
 
 // Options that parsing returns view the words, which must outlive them.
