@@ -9,6 +9,7 @@ The temperatures in the outputs are the library's for 108.19, 109.73,
 108.21 and 109.75 ohms (IEC, R0 = 100), which other tests check; here the
 point is the bytes around them.
 """
+import json
 import os
 import subprocess
 import sys
@@ -86,6 +87,16 @@ CASES = [
 ]
 
 
+# Calibrations: (file, arguments, the sensor's class, the decision). The
+# Pt100 has an outlier at 200 degC, 0.2 degC off the curve, and points above
+# 250 degC, beyond class AA's range for wire-wound elements; the Pt1000
+# film sensor lies within class A at every point, but not by more than U.
+FIT_CASES = [
+    ("pt100_calibration.csv", [], "A", "pass"),
+    ("pt1000_film_calibration.csv", ["--element", "film"], "A", "conditional pass"),
+]
+
+
 class DataFiles(unittest.TestCase):
     def test_cases(self):
         for name, how, args, out, messages, status in CASES:
@@ -105,8 +116,17 @@ class DataFiles(unittest.TestCase):
                 self.assertEqual("".join(prefix + m + "\n" for m in messages), result.stderr.decode())
                 self.assertEqual(status, result.returncode)
 
+    def test_calibrations(self):
+        for name, args, sensor_class, decision in FIT_CASES:
+            with self.subTest(file=name, args=args):
+                result = subprocess.run([PROGRAM, "fit", "--format", "json", *args, "-i", os.path.join(DATA, name)],
+                                        capture_output=True, timeout=60)
+                self.assertEqual((0, b""), (result.returncode, result.stderr))
+                conformity = json.loads(result.stdout)["conformity"]
+                self.assertEqual((sensor_class, decision), (conformity["class"], conformity["decision"]))
+
     def test_every_file_is_used(self):
-        self.assertEqual(sorted(os.listdir(DATA)), sorted({case[0] for case in CASES}))
+        self.assertEqual(sorted(os.listdir(DATA)), sorted({case[0] for case in CASES + FIT_CASES}))
 
 
 if __name__ == "__main__":
