@@ -46,4 +46,14 @@ bool commit_output();
 // Removes the temporary file of --output: a run that ends otherwise.
 void discard_output();
 
+// A usage error where the file that an option writes is also an input, or
+// the --output file, or a folder.
+void check_target(const options& o, std::string_view option, std::string_view path);
+
+// Writes text to the file of an option (fit --report): to a file beside it
+// that then replaces it, so that a failed write leaves it as it was. A
+// usage error where it is also an input or the --output file, or a folder;
+// false, with a message, where writing fails.
+bool write_whole_file(const options& o, std::string_view option, std::string_view path, std::string_view text);
+
 }  // namespace vornconv_cli

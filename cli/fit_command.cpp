@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/catalogue.h"
+#include "calibration_report.h"
 #include "files.h"
 #include "fit_conformity.h"
 #include "core/version.h"
@@ -263,6 +264,7 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
         out.put(after);
     };
     const auto u = [&](std::size_t k) { return f.uncertainty_estimated ? std::sqrt(f.covariance[k][k]) : nan; };
+    const double coverage = o.coverage.value_or(2.0);
     out.put("{\n  \"version\": \"" + core::version_string() + "\",\n  \"scale\": \"");
     for (const core::scale_entry& s : core::scales) {
         if (s.code == o.scale) {
@@ -314,7 +316,8 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
         member("r", p.points[i].r, ", ");
         member("residual_ohms", f.residual_ohms[i], ", ");
         member("residual_degrees", f.residual_degrees[i], ", ");
-        member("u_eff_ohms", f.weighted ? f.u_eff_ohms[i] : nan, "}");
+        member("u_eff_ohms", f.weighted ? f.u_eff_ohms[i] : nan, ", ");
+        member("U_residual_degrees", coverage * core::residual_uncertainty(f, p.points[i], i, o.scale), "}");
     }
     out.put("\n  ],\n  ");
     print_conformity_json(p, c, out);
@@ -324,6 +327,9 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
 }  // namespace
 
 int run_fit(const options& o, output& out) {
+    if (!o.report.empty()) {
+        check_target(o, "--report", o.report);
+    }
     const points_or_error points = o.values.empty() ? points_from_inputs(o) : points_from_arguments(o.values);
     const auto fitted = fit_points(points, o);
     if (const auto* message = std::get_if<std::string>(&fitted)) {
@@ -333,10 +339,16 @@ int run_fit(const options& o, output& out) {
     const auto& given = std::get<calibration_points>(points);
     const auto& f = std::get<fitted_coefficients>(fitted);
     const fit_conformity c = conformity_for(o, given, f);
+    // The report is made before anything is printed: its usage errors
+    // leave no output behind.
+    const std::string report = o.report.empty() ? std::string() : calibration_report(o, given, f, c);
     if (o.format == output_format::json) {
         print_json(o, given, f, c, out);
     } else {
         fit_text(o, given, f, c, out).print();
+    }
+    if (!o.report.empty() && !write_whole_file(o, "--report", o.report, report)) {
+        return exit_bad_values;
     }
     return 0;
 }

@@ -192,6 +192,7 @@ parse_result parse_arguments(std::span<const std::string_view> arguments) {
 
     options o;
     o.what = c->what;
+    o.arguments = arguments;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view arg = arguments[i];
         if (arg == "--") {

@@ -92,6 +92,7 @@ struct options {
     std::string_view output;               // --output: the file written, or empty for standard output
     std::vector<std::string_view> values;  // from the command line
     std::vector<given_option> given;       // the options given, in order
+    std::span<const std::string_view> arguments;  // the whole command line, the program's name left out
 
     bool has(std::string_view option) const;
 

@@ -1,0 +1,426 @@
+#include "calibration_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "core/conformity.h"
+#include "core/measurement_range.h"
+#include "core/version.h"
+#include "messages.h"
+#include "numbers.h"
+#include "svg_plot.h"
+
+namespace vornconv_cli {
+
+namespace core = vornconv::core;
+
+namespace {
+
+constexpr int most_report_rows = 1000;
+
+// The unit of the scale as a certificate writes it.
+std::string degrees(core::scale_code scale) {
+    return scale == VORN_SCALE_FAHRENHEIT ? "\u00b0F" : scale == VORN_SCALE_KELVIN ? "K" : "\u00b0C";
+}
+
+std::string num(double x) { return std::isfinite(x) ? number_text(x) : std::string("\u2014"); }
+
+std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
+
+std::string header_cells(std::initializer_list<std::string_view> names) {
+    std::string row = "<tr>";
+    for (const std::string_view name : names) {
+        row += "<th scope=\"col\">";
+        row += name;
+        row += "</th>";
+    }
+    return row + "</tr>\n";
+}
+
+// The command line as a shell would take it back: words with blanks or
+// quotes in single quotes.
+std::string command_line(const options& o) {
+    std::string line = "vornconv";
+    for (const std::string_view word : o.arguments) {
+        line += ' ';
+        if (!word.empty() && word.find_first_of(" \t\n'\"\\$`*?;&|<>()#") == std::string_view::npos) {
+            line += word;
+            continue;
+        }
+        line += '\'';
+        for (const char ch : word) {
+            line += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        }
+        line += '\'';
+    }
+    return line;
+}
+
+const char* const style = R"(
+@page { size: A4; margin: 14mm 14mm 16mm 14mm; }
+* { box-sizing: border-box; }
+body { font: 10pt/1.4 "DejaVu Sans", "Liberation Sans", Arial, sans-serif; color: #111; margin: 0; }
+main { max-width: 182mm; margin: 0 auto; padding: 6mm 0; }
+h1 { font-size: 17pt; margin: 0 0 2mm; }
+h2 { font-size: 12pt; margin: 6mm 0 2mm; border-bottom: 1px solid #999; }
+table { border-collapse: collapse; margin: 1mm 0 3mm; font-size: 8.5pt; font-variant-numeric: tabular-nums; }
+th, td { padding: 0.5mm 1.6mm; text-align: right; border-bottom: 1px solid #ddd; vertical-align: top; }
+th { background: #f0f0f0; font-weight: 600; }
+table.facts th { text-align: left; background: none; font-weight: normal; color: #444; }
+table.facts td { text-align: left; }
+td.text, th.text { text-align: left; }
+code { font: 8.5pt/1.3 "DejaVu Sans Mono", monospace; word-break: break-all; }
+.verdict { font-size: 13pt; font-weight: 600; margin: 2mm 0 4mm; padding: 2mm 3mm; border: 1.5px solid #111; display: inline-block; }
+figure { margin: 3mm 0; break-inside: avoid; page-break-inside: avoid; }
+figcaption { font-size: 9pt; color: #333; }
+section { break-inside: auto; }
+tr { break-inside: avoid; page-break-inside: avoid; }
+svg { width: 100%; height: auto; display: block; }
+svg text { font: 11px "DejaVu Sans", Arial, sans-serif; fill: #111; }
+svg .tick { font-size: 10px; }
+svg .x-tick, svg .x-label { text-anchor: middle; }
+svg .y-tick { text-anchor: end; }
+svg .y-label { text-anchor: middle; }
+svg .plot-title { font-weight: 600; }
+svg .grid path { stroke: #e4e4e4; stroke-width: 1; }
+svg .frame { fill: none; stroke: #444; stroke-width: 1; }
+svg .zero-line { stroke: #444; stroke-width: 1; }
+svg path.curve { fill: none; stroke: #0b4f9c; stroke-width: 2; }
+svg .dashed { stroke-dasharray: 6 4; }
+svg .error-bar { fill: none; stroke: #222; stroke-width: 1.2; }
+svg circle.point { fill: #c0392b; stroke: #fff; stroke-width: 0.8; }
+svg circle.outside { fill: #fff; stroke: #c0392b; stroke-width: 1.5; }
+svg .band { stroke-width: 0.8; }
+svg .band-AA { fill: rgba(46, 160, 67, 0.22); stroke: rgb(46, 160, 67); }
+svg .band-A { fill: rgba(46, 120, 200, 0.14); stroke: rgb(46, 120, 200); }
+svg .band-B { fill: rgba(230, 160, 20, 0.11); stroke: rgb(230, 160, 20); }
+svg .band-C { fill: rgba(200, 60, 60, 0.08); stroke: rgb(200, 60, 60); }
+footer { margin-top: 6mm; font-size: 8.5pt; color: #333; border-top: 1px solid #999; padding-top: 2mm; }
+)";
+
+class report {
+public:
+    report(const options& o, const calibration_points& p, const core::fitted_coefficients& f, const fit_conformity& c)
+        : o_(o), p_(p), f_(f), c_(c), k_(o.coverage.value_or(2.0)), deg_(degrees(o.scale)),
+          fitted_{f.r0, {f.a, f.b, f.c}, o.scale} {}
+
+    std::string page() {
+        std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+        html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+        html += "<link rel=\"icon\" href=\"data:,\">\n";  // no request for a favicon
+        html += "<title>Calibration report: R0 " + num(f_.r0) + " \u03a9, " + html_escaped(verdict_text(c_)) +
+                "</title>\n<style>" + style + "</style>\n</head>\n<body>\n<main>\n";
+        html += "<h1>Calibration report</h1>\n";
+        html += "<p class=\"verdict\" id=\"verdict\">IEC 60751, " +
+                html_escaped(std::string(core::element_description(c_.settings.element))) + " element: " +
+                html_escaped(verdict_text(c_)) + "</p>\n";
+        html += settings() + coefficients() + points() + residual_plot() + deviation_plot() + conformity() +
+                calibration_table() + footer();
+        return html + "</main>\n</body>\n</html>\n";
+    }
+
+private:
+    std::string settings() const {
+        std::string s = "<section id=\"settings\">\n<h2>Sensor and settings</h2>\n<table class=\"facts\">\n";
+        const auto fact = [&](std::string_view name, const std::string& value) {
+            s += "<tr><th scope=\"row\">";
+            s += name;
+            s += "</th><td>" + value + "</td></tr>\n";
+        };
+        fact("Temperature scale", deg_ + (o_.scale == VORN_SCALE_CELSIUS ? "" : " (ITS-90 degrees as given)"));
+        fact("Points", std::to_string(p_.points.size()) +
+                           (p_.with_uncertainties ? ", with standard uncertainties u_T and u_R" : ", no uncertainties"));
+        std::string inputs;
+        for (const std::string_view in : o_.inputs) {
+            inputs += (inputs.empty() ? "" : ", ") + html_escaped(in == "-" ? "standard input" : in);
+        }
+        fact("Read from", inputs.empty() ? (o_.values.empty() ? "standard input" : "the command line") : inputs);
+        fact("Fit", std::string(f_.r0_fitted ? "R0, " : "R0 fixed, ") + (f_.c_fitted ? "A, B, C" : "A, B") +
+                        (f_.weighted ? "; weighted by 1/u_eff\u00b2 (" + std::to_string(f_.passes) + " passes)"
+                                     : "; unweighted least squares"));
+        fact("Nominal curve", "IEC 60751, R0 = " + num(c_.settings.nominal_r0) + " \u03a9");
+        fact("Element", html_escaped(std::string(core::element_description(c_.settings.element))));
+        fact("Coverage factor", "k = " + num(k_));
+        return s + "</table>\n</section>\n";
+    }
+
+    std::string coefficients() const {
+        std::string s = "<section id=\"coefficients\">\n<h2>Coefficients</h2>\n<table>\n";
+        s += header_cells({"", "value", "U (k = " + num(k_) + ")", "unit"});
+        const char* names[4] = {"R0", "A", "B", "C"};
+        const char* units[4] = {"\u03a9", "/\u00b0C", "/\u00b0C\u00b2", "/\u00b0C\u2074"};
+        const double values[4] = {f_.r0, f_.a, f_.b, f_.c};
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::string u;
+            if ((k == 0 && !f_.r0_fitted) || (k == 3 && !f_.c_fitted)) {
+                u = k == 0 ? "fixed" : "not fitted";
+            } else {
+                u = f_.uncertainty_estimated ? num(k_ * std::sqrt(f_.covariance[k][k])) : "not estimated";
+            }
+            s += "<tr><th scope=\"row\" class=\"text\">" + std::string(names[k]) + "</th>" + cell(num(values[k])) +
+                 cell(u) + "<td class=\"text\">" + units[k] + "</td></tr>\n";
+        }
+        s += "</table>\n<table class=\"facts\">\n";
+        const auto fact = [&](std::string_view name, const std::string& value) {
+            s += "<tr><th scope=\"row\">";
+            s += name;
+            s += "</th><td>" + value + "</td></tr>\n";
+        };
+        fact("\u03b1 = A + 100 B", num(f_.alpha) + " /\u00b0C");
+        fact("\u03b4, \u03b2", num(f_.delta) + ", " + num(f_.beta));
+        fact("Degrees of freedom \u03bd", std::to_string(f_.dof));
+        fact("RMS residual", num(f_.rms_residual_ohms) + " \u03a9, " + num(f_.rms_residual_degrees) + " " + deg_);
+        fact("Birge ratio", f_.weighted && f_.dof > 0 ? num(f_.birge_ratio) : std::string("\u2014"));
+        fact("Calibrated span", num(f_.span_lo) + " to " + num(f_.span_hi) + " " + deg_);
+        fact("Options for vornconv", "<code>--r0 " + number_text(f_.r0) + " --user " + number_text(f_.a) + "," +
+                                         number_text(f_.b) + "," + number_text(f_.c) + "</code>");
+        return s + "</table>\n</section>\n";
+    }
+
+    double point_u(std::size_t i) const { return k_ * core::residual_uncertainty(f_, p_.points[i], i, o_.scale); }
+
+    std::string points() const {
+        std::string s = "<section id=\"points\">\n<h2>Points as read</h2>\n<table>\n";
+        const std::string t = "t (" + deg_ + ")";
+        if (p_.with_uncertainties) {
+            s += header_cells({t, "R (\u03a9)", "u_T (" + deg_ + ")", "u_R (\u03a9)", "residual (\u03a9)",
+                               "residual (" + deg_ + ")", "U of residual (" + deg_ + ")"});
+        } else {
+            s += header_cells({t, "R (\u03a9)", "residual (\u03a9)", "residual (" + deg_ + ")",
+                               "U of residual (" + deg_ + ")"});
+        }
+        for (std::size_t i = 0; i < p_.points.size(); ++i) {
+            const core::calibration_point& p = p_.points[i];
+            s += "<tr>" + cell(num(p.t)) + cell(num(p.r));
+            if (p_.with_uncertainties) {
+                s += cell(num(p.u_t)) + cell(num(p.u_r));
+            }
+            s += cell(num(f_.residual_ohms[i])) + cell(num(f_.residual_degrees[i])) + cell(num(point_u(i))) +
+                 "</tr>\n";
+        }
+        return s + "</table>\n</section>\n";
+    }
+
+    std::string residual_plot() const {
+        double reach = 0.0;
+        for (std::size_t i = 0; i < p_.points.size(); ++i) {
+            const double u = std::isfinite(point_u(i)) ? point_u(i) : 0.0;
+            reach = std::max(reach, std::fabs(f_.residual_degrees[i]) + u);
+        }
+        reach = reach > 0.0 ? reach * 1.15 : 1e-3;
+        const double margin = std::max((f_.span_hi - f_.span_lo) * 0.05, 1.0);
+        svg_plot plot("residuals", "Residuals of the points (measured minus fitted)",
+                      {f_.span_lo - margin, f_.span_hi + margin, "t (" + deg_ + ")"},
+                      {-reach, reach, "residual (" + deg_ + ")"});
+        plot.zero_line();
+        for (std::size_t i = 0; i < p_.points.size(); ++i) {
+            plot.point(p_.points[i].t, f_.residual_degrees[i], point_u(i), "point");
+        }
+        plot.legend("point, \u00b1U (k = " + num(k_) + ")", "point", svg_plot::mark::point);
+        plot.legend("zero", "zero-line", svg_plot::mark::line);
+        return "<figure id=\"residual-plot\">\n" + plot.svg() +
+               "<figcaption>Each point's residual in degrees, with its expanded uncertainty as an error bar" +
+               std::string(f_.weighted ? " (u_eff over the fitted slope)." : " (the fitted curve's, at the point).") +
+               "</figcaption>\n</figure>\n";
+    }
+
+    std::string deviation_plot() const {
+        const core::scale_code scale = o_.scale;
+        const double nominal = c_.settings.nominal_r0;
+        const double lo = core::from_celsius(core::iec_range_lo, scale);
+        const double hi = core::from_celsius(core::iec_range_hi, scale);
+        // The fitted curve every 5 degC, the span's ends included: dashed
+        // outside the span.
+        plot_points below, within, above;
+        double reach = 0.0;
+        for (int k = 0; k <= 210; ++k) {
+            const double t = core::from_celsius(core::iec_range_lo + 5.0 * k, scale);
+            const double d = core::curve_deviation(fitted_, t, nominal);
+            (t < f_.span_lo ? below : t > f_.span_hi ? above : within).push_back({t, d});
+        }
+        for (const double t : {f_.span_lo, f_.span_hi}) {
+            const double d = core::curve_deviation(fitted_, t, nominal);
+            below.push_back({t, d});
+            above.insert(above.begin(), {t, d});
+            within.push_back({t, d});
+        }
+        std::sort(below.begin(), below.end());
+        std::sort(within.begin(), within.end());
+        std::sort(above.begin(), above.end());
+        for (const auto& [t, d] : within) {
+            reach = std::max(reach, std::fabs(d));
+        }
+        for (std::size_t i = 0; i < p_.points.size(); ++i) {
+            const core::point_conformity& pc = c_.result.points[i];
+            const double u = std::isfinite(pc.expanded_uncertainty) ? pc.expanded_uncertainty : 0.0;
+            reach = std::max(reach, std::fabs(pc.deviation) + u);
+        }
+        // At least the tolerance of class A (or the sensor's class) across
+        // the span, so that a band shows what the points are judged by.
+        const core::tolerance_class& shown = core::tolerance_classes[c_.result.sensor_class.value_or(1)];
+        for (const double t : {f_.span_lo, f_.span_hi}) {
+            const double tol = core::tolerance_at(shown, c_.settings.element, t, scale);
+            reach = std::isfinite(tol) ? std::max(reach, tol) : reach;
+        }
+        reach *= 1.2;
+        svg_plot plot("deviation", "Deviation from the IEC 60751 curve (R0 = " + num(nominal) + " \u03a9)",
+                      {lo, hi, "t (" + deg_ + ")"}, {-reach, reach, "deviation (" + deg_ + ")"});
+        // The bands, widest first so that the tighter ones lie on top.
+        for (std::size_t k = core::tolerance_classes.size(); k-- > 0;) {
+            const core::tolerance_class& cls = core::tolerance_classes[k];
+            const double from = cls.lo(c_.settings.element);
+            const double to = cls.hi(c_.settings.element);
+            std::vector<double> xs, lower, upper;
+            for (double celsius = from;; celsius = std::min(to, std::floor(celsius / 5.0) * 5.0 + 5.0)) {
+                const double t = core::from_celsius(celsius, scale);
+                const double tol = core::tolerance_at(cls, c_.settings.element, t, scale);
+                xs.push_back(t);
+                lower.push_back(-tol);
+                upper.push_back(tol);
+                if (celsius >= to) {
+                    break;
+                }
+            }
+            plot.band(xs, lower, upper, "band-" + std::string(cls.name));
+        }
+        plot.zero_line();
+        plot.line(below, "curve", true);
+        plot.line(above, "curve", true);
+        plot.line(within, "curve", false);
+        for (std::size_t i = 0; i < p_.points.size(); ++i) {
+            const core::point_conformity& pc = c_.result.points[i];
+            plot.point(p_.points[i].t, pc.deviation, pc.expanded_uncertainty, "point");
+        }
+        plot.legend("fitted curve, within the span", "curve", svg_plot::mark::line);
+        plot.legend("fitted curve, extrapolated", "curve", svg_plot::mark::dashed);
+        plot.legend("point, \u00b1U (k = " + num(k_) + ")", "point", svg_plot::mark::point);
+        for (const core::tolerance_class& cls : core::tolerance_classes) {
+            plot.legend("class " + std::string(cls.name) + " (" + num(core::validity_lo(cls, c_.settings.element, scale)) +
+                            " to " + num(core::validity_hi(cls, c_.settings.element, scale)) + " " + deg_ + ")",
+                        "band-" + std::string(cls.name), svg_plot::mark::band);
+        }
+        return "<figure id=\"deviation-plot\">\n" + plot.svg() +
+               "<figcaption>The temperature that the IEC 60751 curve gives for the fitted curve's resistance, "
+               "minus the temperature; the points' deviations with their expanded uncertainties; the tolerance "
+               "band of each class over its validity range for " +
+               html_escaped(std::string(core::element_description(c_.settings.element))) +
+               " elements.</figcaption>\n</figure>\n";
+    }
+
+    std::string conformity() const {
+        std::string s = "<section id=\"conformity\">\n<h2>Conformity to IEC 60751</h2>\n<table>\n";
+        const std::string sensor_class =
+            c_.result.sensor_class ? std::string(core::tolerance_classes[*c_.result.sensor_class].name) : "";
+        s += header_cells({"t (" + deg_ + ")", "deviation (" + deg_ + ")", "U (" + deg_ + ")",
+                           "tolerance of class " + (sensor_class.empty() ? std::string("\u2014") : sensor_class) +
+                               " (" + deg_ + ")",
+                           "tightest class", "decision"});
+        for (std::size_t i = 0; i < p_.points.size(); ++i) {
+            const core::point_conformity& pc = c_.result.points[i];
+            s += "<tr>" + cell(num(p_.points[i].t)) + cell(num(pc.deviation)) + cell(num(pc.expanded_uncertainty)) +
+                 cell(num(c_.result.tolerances[i])) +
+                 "<td class=\"text\">" +
+                 (pc.tightest ? std::string(core::tolerance_classes[*pc.tightest].name) : std::string("none")) +
+                 "</td><td class=\"text\">" + std::string(core::decision_name(c_.result.decisions[i])) + "</td></tr>\n";
+        }
+        s += "</table>\n<p><strong>Sensor: " + html_escaped(verdict_text(c_)) + ".</strong> ";
+        s += "The sensor's class is the tightest class whose validity range holds every point and whose tolerance "
+             "covers every deviation. Decision as ILAC-G8: pass when |deviation| + U \u2264 tolerance at every "
+             "point, conditional pass when |deviation| \u2264 tolerance everywhere but |deviation| + U exceeds it "
+             "somewhere, fail otherwise.";
+        if (!c_.settings.with_uncertainties) {
+            s += " The points carry no uncertainties: the decision rests on the deviations alone.";
+        }
+        return s + "</p>\n</section>\n";
+    }
+
+    std::string calibration_table() const {
+        const std::vector<double> ts = report_temperatures(f_.span_lo, f_.span_hi, o_.report_step);
+        std::string s = "<section id=\"calibration-table\">\n<h2>Calibration table</h2>\n<table>\n";
+        s += header_cells({"t (" + deg_ + ")", "R (\u03a9)", "U of t (" + deg_ + ", k = " + num(k_) + ")"});
+        for (const double t : ts) {
+            s += "<tr>" + cell(num(t)) + cell(num(core::resistance(fitted_, t))) +
+                 cell(num(k_ * core::temperature_uncertainty(f_, t, o_.scale))) + "</tr>\n";
+        }
+        return s + "</table>\n</section>\n";
+    }
+
+    std::string footer() const {
+        return "<footer>\n<p>Made by vornconv " + html_escaped(core::version_string()) + " with</p>\n<p><code>" +
+               html_escaped(command_line(o_)) + "</code></p>\n</footer>\n";
+    }
+
+    const options& o_;
+    const calibration_points& p_;
+    const core::fitted_coefficients& f_;
+    const fit_conformity& c_;
+    double k_;
+    std::string deg_;
+    core::sensor fitted_;
+};
+
+// How many decimals the shortest form of x has, or -1 where it has an
+// exponent.
+int decimals_of(double x) {
+    const std::string text = number_text(x);
+    if (text.find('e') != std::string::npos) {
+        return -1;
+    }
+    const std::size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+}  // namespace
+
+std::vector<double> report_temperatures(double lo, double hi, std::optional<double> step) {
+    std::vector<double> ts;
+    if (!step) {
+        // The largest step of 1, 2 or 5 times a power of ten that gives at
+        // least 10 rows: the next larger one gives fewer, so this one gives
+        // at most 2.5 times as many and 2 more.
+        const int top = static_cast<int>(std::floor(std::log10(std::max(hi - lo, 1e-9))));
+        for (int e = top; e >= top - 6 && ts.size() < 10; --e) {
+            for (const int m : {5, 2, 1}) {
+                const double power = std::pow(10.0, std::abs(e));
+                const double s = e >= 0 ? m * power : m / power;
+                const double first = std::ceil(lo / s);
+                const double last = std::floor(hi / s);
+                if (last - first + 1.0 < 10.0) {
+                    continue;
+                }
+                ts.clear();
+                for (double k = first; k <= last; k += 1.0) {
+                    // k m / 10^-e: each a correctly rounded decimal.
+                    ts.push_back(e >= 0 ? k * m * power : k * m / power);
+                }
+                break;
+            }
+        }
+        return ts;
+    }
+    const double first = std::ceil(lo / *step);
+    const double last = std::floor(hi / *step);
+    if (!(last - first + 1.0 >= 1.0)) {
+        usage_error("--report-step " + number_text(*step) + ": no multiple of it lies in the span " + number_text(lo) +
+                    " to " + number_text(hi));
+    }
+    if (last - first + 1.0 > most_report_rows) {
+        usage_error("--report-step " + number_text(*step) + ": more than " + std::to_string(most_report_rows) +
+                    " rows; use a larger step");
+    }
+    const int decimals = decimals_of(*step);
+    const double scale = decimals > 0 ? std::pow(10.0, decimals) : 1.0;
+    for (double k = first; k <= last; k += 1.0) {
+        const double t = k * *step;
+        ts.push_back(decimals > 0 ? std::nearbyint(t * scale) / scale : t);
+    }
+    return ts;
+}
+
+std::string calibration_report(const options& o, const calibration_points& p, const core::fitted_coefficients& f,
+                               const fit_conformity& c) {
+    return report(o, p, f, c).page();
+}
+
+}  // namespace vornconv_cli

@@ -1,0 +1,28 @@
+// `vornconv fit --report FILE`: the calibration as one self-contained HTML
+// page, printable on A4: the sensor and settings, the points, the
+// coefficients with their expanded uncertainties, a plot of the residuals,
+// a plot of the deviation from the IEC curve with the bands of the tolerance
+// classes, the conformity, a calibration table, and the command line and
+// version that made it. No script, no file or network resource: the plots
+// are inline SVG.
+#pragma once
+
+#include <string>
+
+#include "calibration_points.h"
+#include "core/fit.h"
+#include "fit_conformity.h"
+#include "options.h"
+
+namespace vornconv_cli {
+
+// The page. Usage errors: a --report-step that gives no row or too many.
+std::string calibration_report(const options& o, const calibration_points& p,
+                               const vornconv::core::fitted_coefficients& f, const fit_conformity& c);
+
+// The temperatures of the calibration table: the multiples of --report-step
+// within the span, or of a step of 1, 2 or 5 times a power of ten that
+// gives 10 to 40 rows.
+std::vector<double> report_temperatures(double lo, double hi, std::optional<double> step);
+
+}  // namespace vornconv_cli

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""`vornconv fit --report`: the HTML report against the JSON of the same fit.
+
+Usage: check_report.py VORNCONV_PROGRAM DATA_FOLDER
+
+Every number of the report's tables is the JSON's, as the same shortest
+decimal; the file is self-contained (no script, no link, no URL); the
+calibration table has 10 to 40 rows at a round step, or --report-step's; the
+command line and the version are in it; a report that cannot be written
+leaves an existing file as it was.
+"""
+import html.parser
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM = DATA = None
+
+
+class Tables(html.parser.HTMLParser):
+    """The text of every cell, table by table, under the id of the section or figure around it."""
+
+    def __init__(self):
+        super().__init__()
+        self.sections, self.section, self.row, self.cell, self.code = {}, None, None, None, []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag in ("section", "figure") and "id" in attrs:
+            self.section = attrs["id"]
+            self.sections.setdefault(self.section, [])
+        elif tag == "tr":
+            self.row = []
+        elif tag in ("td", "th"):
+            self.cell = ""
+
+    def handle_endtag(self, tag):
+        if tag in ("td", "th") and self.row is not None:
+            self.row.append(self.cell)
+            self.cell = None
+        elif tag == "tr" and self.section is not None:
+            self.sections[self.section].append(self.row)
+            self.row = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+
+
+def fit(*args, stdin=None):
+    result = subprocess.run([PROGRAM, "fit", *args], capture_output=True, text=True, input=stdin, timeout=60)
+    return result.returncode, result.stdout, result.stderr
+
+
+def shortest(x):
+    """The shortest decimal that reads back as x, as the converter prints it."""
+    text = repr(float(x))
+    text = text[:-2] if text.endswith(".0") else text
+    return text
+
+
+class Report(unittest.TestCase):
+    def report_and_json(self, name, *args):
+        path = os.path.join(DATA, name)
+        with tempfile.TemporaryDirectory() as tmp:
+            report = os.path.join(tmp, "report.html")
+            status, out, err = fit("-i", path, "--report", report, *args)
+            self.assertEqual((0, ""), (status, err))
+            with open(report, encoding="utf-8") as f:
+                page = f.read()
+        json_args = [a for i, a in enumerate(args) if "--report-step" not in args[max(i - 1, 0):i + 1]]
+        status, out, err = fit("-i", path, "--format", "json", *json_args)
+        self.assertEqual(0, status, err)
+        return page, json.loads(out)
+
+    def test_numbers_are_the_json_numbers(self):
+        for name, args in [("pt100_calibration.csv", []), ("pt1000_film_calibration.csv", ["--element", "film"]),
+                           ("pt100_calibration.csv", ["--scale", "K", "--coverage", "3"])]:
+            with self.subTest(file=name, args=args):
+                if "--scale" in args:
+                    # The points in kelvin, as a lab would give them.
+                    with open(os.path.join(DATA, name), encoding="utf-8") as f:
+                        rows = [line.split(",") for line in f.read().splitlines()
+                                if line and line[0] not in "#t"]
+                    stdin = "".join(f"{float(t) + 273.15!r},{r},{u_t},{u_r}\n" for t, r, u_t, u_r in rows)
+                    with tempfile.TemporaryDirectory() as tmp:
+                        points = os.path.join(tmp, "points.csv")
+                        with open(points, "w") as f:
+                            f.write(stdin)
+                        page, result = self.report_and_json_of(points, *args)
+                else:
+                    page, result = self.report_and_json(name, *args)
+                tables = Tables()
+                tables.feed(page)
+                k = result["coverage"]
+                coefficients = tables.sections["coefficients"]
+                for row, key in zip(coefficients[1:5], ["r0", "a", "b", "c"]):
+                    self.assertEqual(shortest(result[key]), row[1], key)
+                    self.assertEqual(shortest(k * result["u_" + key]), row[2], key)
+                points = tables.sections["points"][1:]
+                self.assertEqual(len(result["points"]), len(points))
+                for row, p in zip(points, result["points"]):
+                    self.assertEqual([shortest(p["t"]), shortest(p["r"])], row[:2])
+                    self.assertEqual([shortest(p["residual_ohms"]), shortest(p["residual_degrees"]),
+                                      shortest(p["U_residual_degrees"])], row[-3:])
+                conformity = tables.sections["conformity"][1:]
+                for row, p in zip(conformity, result["conformity"]["points"]):
+                    self.assertEqual([shortest(p["t"]), shortest(p["deviation"]), shortest(p["U"]),
+                                      shortest(p["tolerance"]), p["class"] or "none", p["decision"]], row)
+                verdict = f"class {result['conformity']['class']}, {result['conformity']['decision']}"
+                self.assertIn(verdict, page)
+                facts = {row[0]: row[1] for row in tables.sections["coefficients"] if len(row) == 2}
+                self.assertEqual(f"{shortest(result['span'][0])} to {shortest(result['span'][1])}",
+                                 facts["Calibrated span"].rsplit(" ", 1)[0])
+                self.assertEqual(str(result["dof"]), facts["Degrees of freedom \u03bd"])
+                self.assertEqual(shortest(result["birge_ratio"]), facts["Birge ratio"])
+
+    def report_and_json_of(self, path, *args):
+        with tempfile.TemporaryDirectory() as tmp:
+            report = os.path.join(tmp, "report.html")
+            status, _, err = fit("-i", path, "--report", report, *args)
+            self.assertEqual((0, ""), (status, err))
+            with open(report, encoding="utf-8") as f:
+                page = f.read()
+        status, out, err = fit("-i", path, "--format", "json", *args)
+        self.assertEqual(0, status, err)
+        return page, json.loads(out)
+
+    def test_self_contained_with_command_line_and_version(self):
+        page, result = self.report_and_json("pt100_calibration.csv")
+        lowered = page.lower()
+        for needle in ("<script", "<link rel=\"stylesheet\"", "<img", "@import", "url(http", "src=", "http://",
+                       "https://"):
+            if needle == "http://":
+                # The SVG namespace is a name, not a request.
+                lowered = lowered.replace('xmlns="http://www.w3.org/2000/svg"', "")
+            self.assertNotIn(needle, lowered)
+        self.assertIn(f"vornconv {result['version']}", page)
+        self.assertIn("vornconv fit -i ", page)
+        self.assertIn("pt100_calibration.csv --report ", page)
+
+    def test_calibration_table_steps(self):
+        for args, first_rows in [([], ["-50", "0", "50"]), (["--report-step", "25"], ["-75", "-50", "-25"]),
+                                 (["--report-step", "0.1", "--r0", "100"], None)]:
+            with self.subTest(args=args):
+                if first_rows is None:
+                    # Too many rows: a usage error, and no report.
+                    with tempfile.TemporaryDirectory() as tmp:
+                        report = os.path.join(tmp, "report.html")
+                        status, out, err = fit("-i", os.path.join(DATA, "pt100_calibration.csv"), "--report",
+                                               report, *args)
+                        self.assertEqual((2, ""), (status, out))
+                        self.assertIn("--report-step 0.1: more than 1000 rows", err)
+                        self.assertFalse(os.path.exists(report))
+                    continue
+                page, _ = self.report_and_json("pt100_calibration.csv", *args)
+                tables = Tables()
+                tables.feed(page)
+                rows = tables.sections["calibration-table"][1:]
+                self.assertTrue(10 <= len(rows) <= 40 or args, len(rows))
+                self.assertEqual(first_rows, [row[0].replace("\u2212", "-") for row in rows[:3]])
+
+    def test_a_failed_report_leaves_the_file_as_it_was(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            report = os.path.join(tmp, "report.html")
+            with open(report, "w") as f:
+                f.write("an earlier report")
+            # Points that fit nothing: status 1, no report.
+            status, _, _ = fit("--report", report, stdin="0,100\n")
+            self.assertEqual(1, status)
+            # The report is also the input: a usage error.
+            status, _, err = fit("-i", report, "--report", report)
+            self.assertEqual(2, status)
+            self.assertIn("is also an input", err)
+            with open(report) as f:
+                self.assertEqual("an earlier report", f.read())
+            self.assertEqual(["report.html"], os.listdir(tmp))
+
+
+if __name__ == "__main__":
+    PROGRAM, DATA = sys.argv[1:3]
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
