@@ -804,6 +804,10 @@ class ReadmeExamples(unittest.TestCase):
                              "--format c --name pt100_codes".split())
         self.assertEqual((0, self.snippet["C table"]), (status, out))
 
+    def test_table_with_tolerance_class(self):
+        status, out, _ = run("table --from 0 --to 100 --step 50 --class A".split())
+        self.assertEqual((0, self.snippet["table with class A"]), (status, out))
+
 
 class ReadmeSets(unittest.TestCase):
     def test_table_of_sets_is_the_catalogue(self):

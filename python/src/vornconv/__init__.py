@@ -28,7 +28,7 @@ from . import _core
 __version__: str = _core.version
 """The version of the vornconv library whose code this package runs."""
 
-__all__ = ["Fit", "fit", "resistance", "temperature", "ufuncs", "__version__"]
+__all__ = ["Conformity", "Fit", "fit", "resistance", "temperature", "tolerance", "ufuncs", "__version__"]
 
 Coefficients = Union[str, Tuple[float, float, float]]
 Range = Union[str, Tuple[float, float], None]
@@ -242,6 +242,14 @@ class Fit:
     fit without point uncertainties)."""
     unknowns_covariance: Optional[np.ndarray] = None
     """4 x 4 of R0, R0 A, R0 B, R0 C, the unknowns of the linear problem."""
+    t: Optional[np.ndarray] = None
+    """The points' temperatures, in the scale, as fitted."""
+    r: Optional[np.ndarray] = None
+    """The points' resistances, in ohms."""
+    u_t: Optional[np.ndarray] = None
+    """The points' standard uncertainties of t, where given."""
+    u_r: Optional[np.ndarray] = None
+    """The points' standard uncertainties of r, where given."""
 
     def _standard_uncertainty(self, k: int) -> Optional[float]:
         return None if self.covariance is None else float(np.sqrt(self.covariance[k, k]))
@@ -278,6 +286,134 @@ class Fit:
                                        k, ohms)
         return float(result) if scalar else result
 
+    def conformity(self, nominal_r0: Optional[float] = None, element: str = "wire",
+                   coverage: float = 2.0) -> "Conformity":
+        """The conformity of the points to the tolerance classes of IEC 60751:
+        each point's deviation from the IEC curve with R0 = nominal_r0, its
+        tightest class, and the sensor's class with its decision (ILAC-G8,
+        with the points' uncertainties where given, expanded by coverage).
+        nominal_r0 defaults to 50, 100, 200, 500 or 1000 ohms where the
+        fitted R0 lies within 1 % of one; ValueError otherwise."""
+        if self.t is None or self.r is None:
+            raise ValueError("Fit.conformity: this fit holds no points (made by vornconv.fit, it does)")
+        nominal = _nominal_r0(nominal_r0, self.r0)
+        result = _core.conformity(self.t, self.r, self.u_t, self.u_r, nominal, _element(element), _scale(self.scale),
+                                  _number("coverage", coverage))
+        return Conformity(nominal_r0=nominal, element=element.lower(), **result)
+
+    def plot(self, ax=None, *, nominal_r0: Optional[float] = None, element: str = "wire", coverage: float = 2.0):
+        """Draws the deviation of the fitted curve from the IEC curve from
+        -200 to 850 degC (dashed outside the span of the points), the points
+        with their expanded uncertainties, and the band of each tolerance
+        class over its validity range for the element, on a matplotlib Axes
+        (a new figure's by default). Returns the Axes. ImportError where
+        matplotlib is not installed."""
+        try:
+            import matplotlib.pyplot as plt
+        except ImportError as error:
+            raise ImportError("Fit.plot needs matplotlib: apt-get install python3-matplotlib "
+                              "(or pip install matplotlib)") from error
+        conformity = self.conformity(nominal_r0, element, coverage)
+        scale_code = _scale(self.scale)
+        unit = {"C": "\u00b0C", "F": "\u00b0F", "K": "K"}[self.scale.upper()]
+        if ax is None:
+            _, ax = plt.subplots(figsize=(8, 4.5))
+        to_scale = np.vectorize(lambda celsius: _core.from_celsius(celsius, scale_code), otypes=[np.float64])
+        colours = {"AA": "tab:green", "A": "tab:blue", "B": "tab:orange", "C": "tab:red"}
+        for name, wire, film in reversed(_core.tolerance_classes):
+            lo, hi = wire if conformity.element == "wire" else film
+            t = np.union1d(to_scale(np.linspace(lo, hi, 200)), to_scale(np.array([0.0])) if lo < 0 < hi else [])
+            band = tolerance(t, name, element=conformity.element, scale=self.scale)
+            ax.fill_between(t, -band, band, color=colours[name], alpha=0.15, lw=0.8,
+                            label=f"class {name} ({lo:g} to {hi:g} \u00b0C)")
+        t = to_scale(np.linspace(-200.0, 850.0, 421))
+        deviation = _core.curve_deviation(t, self.r0, self.a, self.b, self.c, scale_code, conformity.nominal_r0)
+        inside = (t >= self.span[0]) & (t <= self.span[1])
+        ax.plot(np.where(inside, t, np.nan), np.where(inside, deviation, np.nan), color="tab:blue", lw=2,
+                label="fitted curve")
+        ax.plot(np.where(t <= self.span[0], t, np.nan), deviation, color="tab:blue", lw=1.2, ls="--",
+                label="extrapolated")
+        ax.plot(np.where(t >= self.span[1], t, np.nan), deviation, color="tab:blue", lw=1.2, ls="--")
+        ax.errorbar(self.t, conformity.deviations, yerr=conformity.expanded_uncertainties, fmt="o", color="tab:red",
+                    ms=4, capsize=3, label="points")
+        ax.axhline(0.0, color="0.3", lw=0.8)
+        reach = np.nanmax(np.abs(conformity.deviations)) * 3.0 + 0.05
+        ax.set_ylim(-reach, reach)
+        ax.set_xlabel(f"t ({unit})")
+        ax.set_ylabel(f"deviation from IEC 60751 ({unit})")
+        ax.set_title(f"Deviation from the IEC curve, R0 = {conformity.nominal_r0:g} \u03a9: " + conformity.summary)
+        ax.legend(fontsize="small", loc="best")
+        return ax
+
+
+@dataclasses.dataclass(frozen=True)
+class Conformity:
+    """The conformity of calibration points to the tolerance classes of
+    IEC 60751, as Fit.conformity gives it."""
+
+    nominal_r0: float
+    """The R0 of the IEC curve the points are compared with, in ohms."""
+    element: str
+    """"wire" or "film": the kind of element, which sets each class's range."""
+    deviations: np.ndarray
+    """Each point's deviation: the IEC curve's temperature for its resistance,
+    minus its temperature, in degrees of the scale."""
+    expanded_uncertainties: Optional[np.ndarray]
+    """k u of each deviation, from the points' u_t and u_r; None without them."""
+    classes: list
+    """Each point's tightest class ("AA", "A", "B", "C"), or None."""
+    sensor_class: Optional[str]
+    """The tightest class that holds at every point, all within its range."""
+    decision: str
+    """"pass", "conditional pass" or "fail"."""
+    tolerances: np.ndarray
+    """Each point's tolerance in the sensor's class; NaN without one."""
+    decisions: list
+    """Each point's decision in the sensor's class."""
+
+    @property
+    def summary(self) -> str:
+        """"class A, pass", "no class, fail"."""
+        return f"class {self.sensor_class}, {self.decision}" if self.sensor_class else f"no class, {self.decision}"
+
+
+def _element(value: str) -> object:
+    if not isinstance(value, str) or value.lower() not in ("wire", "film"):
+        raise ValueError(f"element: expected 'wire' or 'film', got {value!r}")
+    return getattr(_core.element_kind, value.lower())
+
+
+def _nominal_r0(value: Optional[float], fitted_r0: float) -> float:
+    if value is not None:
+        nominal = _number("nominal_r0", value)
+        if not (math.isfinite(nominal) and nominal > 0.0):
+            raise ValueError(f"nominal_r0: expected a positive resistance in ohms, got {value!r}")
+        return nominal
+    nominal = _core.nominal_r0_of(fitted_r0)
+    if nominal is None:
+        raise ValueError(f"nominal_r0: the fitted R0 {fitted_r0!r} ohm is not within 1 % of 50, 100, 200, 500 or "
+                         "1000 ohm; give nominal_r0")
+    return nominal
+
+
+_CLASS_NAMES = [name for name, _, _ in _core.tolerance_classes]
+
+
+def tolerance(t, cls: str, element: str = "wire", scale: str = "C"):
+    """The tolerance of IEC 60751's class cls ("AA", "A", "B" or "C") at
+    temperatures t of the scale, in degrees of the scale: for wire-wound or
+    film elements, NaN where t lies outside the class's validity range. A
+    number gives a float, an array an array of its shape.
+
+        >>> vornconv.tolerance(100.0, "A")
+        0.35
+    """
+    if not isinstance(cls, str) or cls.upper() not in _CLASS_NAMES:
+        raise ValueError(f"cls: expected {_listed(_CLASS_NAMES, 'or')}, got {cls!r}")
+    scalar = isinstance(t, numbers.Real) and not isinstance(t, np.ndarray)
+    result = _core.tolerance(_real("t", t), _CLASS_NAMES.index(cls.upper()), _element(element), _scale(scale))
+    return float(result) if scalar else result
+
 
 def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, u_t: Optional[npt.ArrayLike] = None,
         u_r: Optional[npt.ArrayLike] = None, r0: Optional[float] = None, scale: str = "C",
@@ -303,4 +439,6 @@ def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, u_t: Optional[npt.ArrayLike] = No
         return None if x is None else np.asarray(x, dtype=np.float64).ravel()
     result = _core.fit(values(t), values(r), values(u_t), values(u_r), scale_code, fixed, bool(accept_implausible))
     span = result.pop("span")
-    return Fit(scale=scale, span=tuple(span), **result)
+    with_u = u_t is not None
+    return Fit(scale=scale, span=tuple(span), t=values(t), r=values(r), u_t=values(u_t) if with_u else None,
+               u_r=values(u_r) if with_u else None, **result)

@@ -24,6 +24,8 @@
 #include "core/catalogue.h"
 #include "core/fit.h"
 #include "core/measurement_range.h"
+#include "core/conformity.h"
+#include "core/tolerance_classes.h"
 #include "core/scales.h"
 #include "core/version.h"
 
@@ -254,6 +256,73 @@ py::array_t<double> fit_uncertainty(const input_array& t, double r0, double a, d
     return result;
 }
 
+// The tolerance of class k for elements of the kind at temperatures t of
+// the scale, in degrees of the scale; NaN outside the class's validity.
+py::array_t<double> tolerance(const input_array& t, std::size_t k, core::element_kind element,
+                              core::scale_code scale) {
+    py::array_t<double> result(std::vector<py::ssize_t>(t.shape(), t.shape() + t.ndim()));
+    for (py::ssize_t i = 0; i < t.size(); ++i) {
+        result.mutable_data()[i] = core::tolerance_at(core::tolerance_classes.at(k), element, t.data()[i], scale);
+    }
+    return result;
+}
+
+// The conformity of points (t, r, and u_t, u_r where given) to the classes
+// against the IEC curve with R0 = nominal_r0.
+py::dict conformity(const input_array& t, const input_array& r, std::optional<input_array> u_t,
+                    std::optional<input_array> u_r, double nominal_r0, core::element_kind element,
+                    core::scale_code scale, double coverage) {
+    const bool with_u = u_t.has_value() && u_r.has_value();
+    std::vector<core::calibration_point> points;
+    for (py::ssize_t i = 0; i < t.size(); ++i) {
+        points.push_back({t.data()[i], r.data()[i], with_u ? u_t->data()[i] : 0.0, with_u ? u_r->data()[i] : 0.0});
+    }
+    const core::sensor_conformity c = core::conformity_of(points, {nominal_r0, element, scale, coverage, with_u});
+    const auto class_name = [](const std::optional<std::size_t>& k) -> py::object {
+        return k ? py::object(py::str(std::string(core::tolerance_classes[*k].name))) : py::object(py::none());
+    };
+    std::vector<double> deviations, uncertainties;
+    py::list classes, decisions;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        deviations.push_back(c.points[i].deviation);
+        uncertainties.push_back(c.points[i].expanded_uncertainty);
+        classes.append(class_name(c.points[i].tightest));
+        decisions.append(std::string(core::decision_name(c.decisions[i])));
+    }
+    py::dict result;
+    result["deviations"] = vector_array(deviations);
+    result["expanded_uncertainties"] = with_u ? py::object(vector_array(uncertainties)) : py::object(py::none());
+    result["classes"] = classes;
+    result["sensor_class"] = class_name(c.sensor_class);
+    result["decision"] = std::string(core::decision_name(c.verdict));
+    result["tolerances"] = vector_array(c.tolerances);
+    result["decisions"] = decisions;
+    return result;
+}
+
+// The deviation of the curve (r0; a, b, c) from the IEC curve with R0 =
+// nominal_r0 at temperatures t of the scale, in degrees of the scale.
+py::array_t<double> curve_deviation(const input_array& t, double r0, double a, double b, double c,
+                                    core::scale_code scale, double nominal_r0) {
+    const core::sensor fitted{r0, {a, b, c}, scale};
+    py::array_t<double> result(std::vector<py::ssize_t>(t.shape(), t.shape() + t.ndim()));
+    for (py::ssize_t i = 0; i < t.size(); ++i) {
+        result.mutable_data()[i] = core::curve_deviation(fitted, t.data()[i], nominal_r0);
+    }
+    return result;
+}
+
+// The classes: (name, (wire lo, wire hi), (film lo, film hi)) in degC,
+// tightest first.
+py::list tolerance_classes() {
+    py::list classes;
+    for (const core::tolerance_class& k : core::tolerance_classes) {
+        classes.append(py::make_tuple(std::string(k.name), py::make_tuple(k.wire_lo, k.wire_hi),
+                                      py::make_tuple(k.film_lo, k.film_hi)));
+    }
+    return classes;
+}
+
 // The built-in sets: name -> (A, B, C), the names in the catalogue's order.
 py::dict built_in_sets() {
     py::dict sets;
@@ -293,7 +362,21 @@ PYBIND11_MODULE(_core, m) {
         "to_celsius",
         [](double x, core::scale_code scale) { return core::to_celsius(x, scale); },
         "A temperature of the scale in degC, by the library's steps.");
+    m.def(
+        "from_celsius",
+        [](double t, core::scale_code scale) { return core::from_celsius(t, scale); },
+        "A temperature in degC in the scale, by the library's steps.");
     m.def("fit", fit, "R0, A, B, C fitted to calibration points, with their uncertainties; ValueError if they "
                       "determine none, or give no platinum curve.");
     m.def("fit_uncertainty", fit_uncertainty, "k u of a fitted curve at temperatures, in degrees or ohms.");
+    py::enum_<core::element_kind>(m, "element_kind")
+        .value("wire", core::element_kind::wire)
+        .value("film", core::element_kind::film);
+    m.attr("tolerance_classes") = tolerance_classes();
+    m.def("tolerance", tolerance, "The tolerance of a class at temperatures; NaN outside its validity range.");
+    m.def("conformity", conformity, "Each point's deviation from the IEC curve, its class, and the sensor's.");
+    m.def("curve_deviation", curve_deviation, "A curve's deviation from the IEC curve at temperatures.");
+    m.def(
+        "nominal_r0_of", [](double r0) { return core::nominal_r0_of(r0); },
+        "The nominal R0 (50, 100, 200, 500, 1000) within 1 % of r0, or None.");
 }
