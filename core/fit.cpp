@@ -1,4 +1,5 @@
 #include "fit.h"
+#include "least_squares.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,123 +13,6 @@
 namespace vornconv::core {
 
 namespace {
-
-constexpr std::size_t most_unknowns = 4;
-
-// The design matrix of the model, row-major: the model is linear in R0,
-// R0 A, R0 B and R0 C.
-struct linear_system {
-    std::size_t rows = 0;
-    std::size_t cols = 0;
-    std::vector<double> m;
-    std::vector<double> y;
-
-    double& at(std::size_t i, std::size_t j) { return m[i * cols + j]; }
-};
-
-// The least-squares solution of m x = y by Householder QR, never through the
-// normal equations, and (m^T m)^-1 = R^-1 R^-T from its triangle R. Each
-// column is first divided by its largest magnitude, so that the columns 1,
-// t, t^2 and (t - 100) t^3, which differ by many orders of magnitude, weigh
-// alike. False if the columns are not independent, as far as double
-// precision can tell.
-bool solve_least_squares(linear_system& s, double* x, matrix4& inverse_gram) {
-    double scale[most_unknowns];
-    for (std::size_t j = 0; j < s.cols; ++j) {
-        double largest = 0.0;
-        for (std::size_t i = 0; i < s.rows; ++i) {
-            largest = std::max(largest, std::fabs(s.at(i, j)));
-        }
-        if (!(largest > 0.0) || !std::isfinite(largest)) {
-            return false;
-        }
-        scale[j] = largest;
-        for (std::size_t i = 0; i < s.rows; ++i) {
-            s.at(i, j) = s.at(i, j) / largest;
-        }
-    }
-
-    // Column k of the reduced matrix becomes the Householder vector v below
-    // the diagonal; the diagonal of R is kept apart.
-    double diagonal[most_unknowns];
-    for (std::size_t k = 0; k < s.cols; ++k) {
-        double sum = 0.0;
-        for (std::size_t i = k; i < s.rows; ++i) {
-            sum = sum + s.at(i, k) * s.at(i, k);
-        }
-        const double norm = std::sqrt(sum);
-        if (norm == 0.0) {
-            return false;
-        }
-        // The sign that avoids cancellation in v_k = m_kk - alpha.
-        const double alpha = s.at(k, k) > 0.0 ? -norm : norm;
-        s.at(k, k) = s.at(k, k) - alpha;
-        double vv = 0.0;
-        for (std::size_t i = k; i < s.rows; ++i) {
-            vv = vv + s.at(i, k) * s.at(i, k);
-        }
-        const auto reflect = [&](auto&& element) {
-            double dot = 0.0;
-            for (std::size_t i = k; i < s.rows; ++i) {
-                dot = dot + s.at(i, k) * element(i);
-            }
-            const double f = 2.0 * dot / vv;
-            for (std::size_t i = k; i < s.rows; ++i) {
-                element(i) = element(i) - f * s.at(i, k);
-            }
-        };
-        for (std::size_t j = k + 1; j < s.cols; ++j) {
-            reflect([&](std::size_t i) -> double& { return s.at(i, j); });
-        }
-        reflect([&](std::size_t i) -> double& { return s.y[i]; });
-        diagonal[k] = alpha;
-    }
-
-    double largest = 0.0;
-    for (std::size_t k = 0; k < s.cols; ++k) {
-        largest = std::max(largest, std::fabs(diagonal[k]));
-    }
-    for (std::size_t k = 0; k < s.cols; ++k) {
-        if (!(std::fabs(diagonal[k]) > 1e-10 * largest)) {
-            return false;
-        }
-    }
-    double z[most_unknowns];
-    for (std::size_t k = s.cols; k-- > 0;) {
-        double sum = s.y[k];
-        for (std::size_t j = k + 1; j < s.cols; ++j) {
-            sum = sum - s.at(k, j) * z[j];
-        }
-        z[k] = sum / diagonal[k];
-    }
-    for (std::size_t j = 0; j < s.cols; ++j) {
-        x[j] = z[j] / scale[j];
-    }
-
-    // R^-1, upper triangular, column by column; then R^-1 R^-T, scaled back.
-    double inverse[most_unknowns][most_unknowns] = {};
-    for (std::size_t j = 0; j < s.cols; ++j) {
-        inverse[j][j] = 1.0 / diagonal[j];
-        for (std::size_t i = j; i-- > 0;) {
-            double sum = 0.0;
-            for (std::size_t k = i + 1; k <= j; ++k) {
-                sum = sum + s.at(i, k) * inverse[k][j];
-            }
-            inverse[i][j] = -sum / diagonal[i];
-        }
-    }
-    inverse_gram = {};
-    for (std::size_t a = 0; a < s.cols; ++a) {
-        for (std::size_t b = 0; b < s.cols; ++b) {
-            double sum = 0.0;
-            for (std::size_t k = std::max(a, b); k < s.cols; ++k) {
-                sum = sum + inverse[a][k] * inverse[b][k];
-            }
-            inverse_gram[a][b] = sum / scale[a] / scale[b];
-        }
-    }
-    return true;
-}
 
 // The C column: (t - 100) t^3 below 0 degC, nothing from 0 degC up.
 double c_term(double t) { return t < 0.0 ? (t - 100.0) * t * t * t : 0.0; }
@@ -176,7 +60,7 @@ bool solve(const design& d, const std::vector<calibration_point>& points, std::o
     linear_system s;
     s.rows = points.size();
     s.cols = d.unknowns;
-    double row[most_unknowns];
+    double row[unknown_count];
     for (std::size_t i = 0; i < points.size(); ++i) {
         const std::size_t n = design_row(d, d.celsius[i], row);
         const double y = d.with_r0 ? points[i].r : points[i].r - *fixed_r0;
@@ -186,7 +70,7 @@ bool solve(const design& d, const std::vector<calibration_point>& points, std::o
         s.y.push_back(u != nullptr ? y / (*u)[i] : y);
     }
     double solved[most_unknowns];
-    matrix4 gram{};
+    square_matrix gram{};
     if (!solve_least_squares(s, solved, gram)) {
         return false;
     }
