@@ -20,7 +20,7 @@ NATIVE = "native"
 # The folders of the project that the extension compiles, and what of each.
 NATIVE_PARTS = {"library": ["*.h"], "core": ["*.h", "*.cpp"]}
 SOURCES = HERE / NATIVE if (HERE / NATIVE).is_dir() else HERE.parent
-CORE_SOURCES = ["catalogue.cpp", "conformity.cpp", "fit.cpp", "least_squares.cpp", "scales.cpp", "tolerance_classes.cpp"]
+CORE_SOURCES = ["catalogue.cpp", "conformity.cpp", "fit.cpp", "its90.cpp", "least_squares.cpp", "portable_math.cpp", "scales.cpp", "tolerance_classes.cpp"]
 
 
 def library_version():

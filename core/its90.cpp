@@ -1,0 +1,486 @@
+#include "its90.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "least_squares.h"
+#include "measurement_range.h"
+#include "portable_math.h"
+
+namespace vornconv::core::its90 {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Equation (9a): ln Wr = A0 + sum Ai x^i, x = (ln(T90 / 273.16 K) + 1.5) / 1.5.
+constexpr double a_low[13] = {-2.13534729, 3.18324720, -1.80143597, 0.71727204, 0.50344027,
+                              -0.61899395, -0.05332322, 0.28021362, 0.10715224, -0.29302865,
+                              0.04459872,  0.11868632,  -0.05248134};
+// Equation (9b): T90 / 273.16 K = B0 + sum Bi y^i, y = (Wr^(1/6) - 0.65) / 0.35.
+constexpr double b_low[16] = {0.183324722, 0.240975303,  0.209108771,  0.190439972, 0.142648498, 0.077993465,
+                              0.012475611, -0.032267127, -0.075291522, -0.056470670, 0.076201285, 0.123893204,
+                              -0.029201193, -0.091173542, 0.001317696, 0.026025526};
+// Equation (10a): Wr = C0 + sum Ci x^i, x = (T90 / K - 754.15) / 481.
+constexpr double c_high[10] = {2.78157254,  1.64650916,  -0.13714390, -0.00649767, -0.00234444,
+                               0.00511868,  0.00187982,  -0.00204472, -0.00046122, 0.00045724};
+// Equation (10b): T90 / K - 273.15 = D0 + sum Di z^i, z = (Wr - 2.64) / 1.64.
+constexpr double d_high[10] = {439.932854, 472.418020, 37.684494, 7.472018,  2.920828,
+                               0.005184,   -0.963864,  -0.188732, 0.191203, 0.049025};
+
+// sum c[i] x^i by Horner's rule, from the highest power.
+template <std::size_t n>
+double polynomial(const double (&c)[n], double x) {
+    double p = c[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;) {
+        p = p * x + c[i];
+    }
+    return p;
+}
+
+// Its derivative, sum i c[i] x^(i-1), the same way.
+template <std::size_t n>
+double derivative(const double (&c)[n], double x) {
+    double p = static_cast<double>(n - 1) * c[n - 1];
+    for (std::size_t i = n - 1; i-- > 1;) {
+        p = p * x + static_cast<double>(i) * c[i];
+    }
+    return p;
+}
+
+double x_low(double t90) { return (portable_log(t90 / t_tpw) + 1.5) / 1.5; }
+double x_high(double t90) { return (t90 - 754.15) / 481.0; }
+
+double wr_low_anywhere(double t90) { return portable_exp(polynomial(a_low, x_low(t90))); }
+double wr_high_anywhere(double t90) { return polynomial(c_high, x_high(t90)); }
+
+// dWr/dT90: Wr d(ln Wr)/dx dx/dT90, and dWr/dx dx/dT90.
+double slope_low(double t90, double wr) { return wr * derivative(a_low, x_low(t90)) / (1.5 * t90); }
+double slope_high(double t90) { return derivative(c_high, x_high(t90)) / 481.0; }
+
+bool within(double x, double lo, double hi) { return lo <= x && x <= hi; }
+
+// The Newton steps stop at a step below this: the functions' curvature is
+// below 0.3 of their slope per kelvin, so that the next step would be below
+// 0.3 x (1e-6)^2 / 2 K.
+constexpr double newton_settled = 1e-6;
+constexpr int newton_most_steps = 12;
+
+// A temperature may lie this far outside a subrange and still be in it.
+constexpr double range_slack = 1e-9;
+
+}  // namespace
+
+double wr_low(double t90) { return within(t90, low_lo, low_hi) ? wr_low_anywhere(t90) : nan; }
+
+double wr_high(double t90) { return within(t90, high_lo, high_hi) ? wr_high_anywhere(t90) : nan; }
+
+double t90_low_published(double wr) {
+    if (!within(wr, wr_low_anywhere(low_lo), wr_low_anywhere(low_hi))) {
+        return nan;
+    }
+    const double y = (portable_exp(portable_log(wr) / 6.0) - 0.65) / 0.35;
+    return t_tpw * polynomial(b_low, y);
+}
+
+double t90_high_published(double wr) {
+    if (!within(wr, wr_high_anywhere(high_lo), wr_high_anywhere(high_hi))) {
+        return nan;
+    }
+    return 273.15 + polynomial(d_high, (wr - 2.64) / 1.64);
+}
+
+double t90_exact(double wr, reference f) {
+    const bool low = f == reference::low;
+    double t = low ? t90_low_published(wr) : t90_high_published(wr);
+    if (std::isnan(t)) {
+        return nan;
+    }
+    for (int step = 0; step < newton_most_steps; ++step) {
+        const double value = low ? wr_low_anywhere(t) : wr_high_anywhere(t);
+        const double slope = low ? slope_low(t, value) : slope_high(t);
+        const double change = (value - wr) / slope;
+        t = t - change;
+        if (std::fabs(change) < newton_settled) {
+            const double lo = low ? low_lo : high_lo;
+            const double hi = low ? low_hi : high_hi;
+            return t < lo ? lo : t > hi ? hi : t;  // wr is in range: so is its T90
+        }
+    }
+    return nan;
+}
+
+namespace {
+
+// A number at the start of text, with an optional sign (- or U+2212), and
+// the rest.
+std::optional<double> leading_number(std::string_view& text) {
+    std::string digits;
+    if (text.starts_with("-")) {
+        digits = "-";
+        text.remove_prefix(1);
+    } else if (text.starts_with("\u2212")) {
+        digits = "-";
+        text.remove_prefix(3);
+    }
+    std::size_t n = 0;
+    bool point = false;
+    while (n < text.size() && ((text[n] >= '0' && text[n] <= '9') || (text[n] == '.' && !point))) {
+        point = point || text[n] == '.';
+        ++n;
+    }
+    if (n > 0 && text[n - 1] == '.') {
+        --n;  // "273.15..692.677": the point belongs to the separator
+    }
+    if (n == 0) {
+        return std::nullopt;
+    }
+    digits += text.substr(0, n);
+    text.remove_prefix(n);
+    char* end = nullptr;
+    const double x = std::strtod(digits.c_str(), &end);
+    return end == digits.c_str() + digits.size() ? std::optional<double>(x) : std::nullopt;
+}
+
+void skip_blanks(std::string_view& text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+}
+
+// A unit after a number: 'K', 'C' (also "degC", "°C"), or none.
+char leading_unit(std::string_view& text) {
+    skip_blanks(text);
+    for (const auto& [word, unit] : {std::pair<std::string_view, char>{"K", 'K'}, {"degC", 'C'}, {"\u00b0C", 'C'},
+                                     {"C", 'C'}}) {
+        if (text.starts_with(word)) {
+            text.remove_prefix(word.size());
+            return unit;
+        }
+    }
+    return 0;
+}
+
+bool skip_separator(std::string_view& text) {
+    skip_blanks(text);
+    for (const std::string_view separator : {"..", "\u2013", "-", ":", "to"}) {
+        if (text.starts_with(separator)) {
+            text.remove_prefix(separator.size());
+            skip_blanks(text);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool same_end(double a, double b) { return std::fabs(a - b) < 1e-9; }
+
+}  // namespace
+
+const subrange* subrange_named(std::string_view word) {
+    for (const subrange& s : subranges) {
+        if (word == std::to_string(s.number)) {
+            return &s;
+        }
+    }
+    std::string_view text = word;
+    skip_blanks(text);
+    const std::optional<double> lo = leading_number(text);
+    const char lo_unit = leading_unit(text);
+    if (!lo || !skip_separator(text)) {
+        return nullptr;
+    }
+    const std::optional<double> hi = leading_number(text);
+    const char hi_unit = leading_unit(text);
+    skip_blanks(text);
+    if (!hi || !text.empty()) {
+        return nullptr;
+    }
+    // Each end in kelvin: by its own unit, or the other's, or as written
+    // when the range matches in kelvin, else in degC.
+    for (const char assumed : {'K', 'C'}) {
+        const double lo_k = *lo + ((lo_unit ? lo_unit : hi_unit ? hi_unit : assumed) == 'C' ? 273.15 : 0.0);
+        const double hi_k = *hi + ((hi_unit ? hi_unit : lo_unit ? lo_unit : assumed) == 'C' ? 273.15 : 0.0);
+        for (const subrange& s : subranges) {
+            if (same_end(lo_k, s.lo) && same_end(hi_k, s.hi)) {
+                return &s;
+            }
+        }
+    }
+    return nullptr;
+}
+
+double calibration_lo(const subrange& s) { return s.number == 2 ? low_lo : s.lo; }
+
+double wr_of(const subrange& s, double t90) {
+    const bool low = s.number <= 4 || (s.number == 5 && t90 <= low_hi);
+    return low ? wr_low_anywhere(t90) : wr_high_anywhere(t90);
+}
+
+double t90_of(const subrange& s, double wr) {
+    const bool low = s.number <= 4 || (s.number == 5 && wr <= wr_low_anywhere(low_hi));
+    return t90_exact(wr, low ? reference::low : reference::high);
+}
+
+namespace {
+
+// The terms of a subrange's deviation function at W, each with a unit
+// coefficient, in the order of its coefficients (d's term of subrange 6 is
+// apart). Returns how many.
+std::size_t terms(int number, double w, double* term) {
+    const double w1 = w - 1.0;
+    switch (number) {
+    case 1: {
+        const double l = portable_log(w);
+        const double l3 = l * l * l;
+        term[0] = w1;
+        term[1] = w1 * w1;
+        term[2] = l3;
+        term[3] = l3 * l;
+        term[4] = l3 * l * l;
+        term[5] = l3 * l * l * l;
+        term[6] = l3 * l * l * l * l;
+        return 7;
+    }
+    case 2: {
+        const double l = portable_log(w);
+        term[0] = w1;
+        term[1] = w1 * w1;
+        term[2] = l;
+        term[3] = l * l;
+        term[4] = l * l * l;
+        return 5;
+    }
+    case 3: {
+        const double l = portable_log(w);
+        term[0] = w1;
+        term[1] = w1 * w1;
+        term[2] = l * l;
+        return 3;
+    }
+    case 4:
+        term[0] = w1;
+        term[1] = w1 * portable_log(w);
+        return 2;
+    case 6:
+    case 7:
+        term[0] = w1;
+        term[1] = w1 * w1;
+        term[2] = w1 * w1 * w1;
+        return 3;
+    case 10:
+    case 11:
+        term[0] = w1;
+        return 1;
+    default:  // 5, 8, 9
+        term[0] = w1;
+        term[1] = w1 * w1;
+        return 2;
+    }
+}
+
+// sum c[k] term[k], in order.
+double sum_of_terms(int number, double w, const double* c) {
+    double term[most_coefficients];
+    const std::size_t n = terms(number, w, term);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        sum = sum + c[k] * term[k];
+    }
+    return sum;
+}
+
+}  // namespace
+
+double deviation(const sprt& s, double w) {
+    double dw = sum_of_terms(s.range->number, w, s.c.data());
+    if (s.range->number == 6 && w > s.c[4]) {
+        const double above = w - s.c[4];
+        dw = dw + s.c[3] * (above * above);
+    }
+    return dw;
+}
+
+double temperature(const sprt& s, double r) {
+    const double w = r / s.r_tpw;
+    const double t = t90_of(*s.range, w - deviation(s, w));
+    return within(t, s.range->lo - range_slack, s.range->hi + range_slack) ? t : nan;
+}
+
+namespace {
+
+// d(W - Wr)/dW at W: the derivative of each term, with its coefficient.
+double deviation_slope(const sprt& s, double w) {
+    const double* c = s.c.data();
+    const double w1 = w - 1.0;
+    switch (s.range->number) {
+    case 1: {
+        const double l = portable_log(w);
+        // d(c_k (ln W)^(k+2))/dW = (k + 2) c_k (ln W)^(k+1) / W, k = 1 .. 5.
+        double sum = 0.0;
+        double power = l * l;  // (ln W)^2
+        for (int k = 0; k < 5; ++k) {
+            sum = sum + static_cast<double>(k + 3) * c[2 + k] * power;
+            power = power * l;
+        }
+        return c[0] + 2.0 * c[1] * w1 + sum / w;
+    }
+    case 2: {
+        const double l = portable_log(w);
+        return c[0] + 2.0 * c[1] * w1 + (c[2] + 2.0 * c[3] * l + 3.0 * c[4] * l * l) / w;
+    }
+    case 3:
+        return c[0] + 2.0 * c[1] * w1 + 2.0 * c[2] * portable_log(w) / w;
+    case 4:
+        return c[0] + c[1] * (portable_log(w) + w1 / w);
+    case 6:
+    case 7: {
+        double slope = c[0] + 2.0 * c[1] * w1 + 3.0 * c[2] * w1 * w1;
+        if (s.range->number == 6 && w > c[4]) {
+            slope = slope + 2.0 * c[3] * (w - c[4]);
+        }
+        return slope;
+    }
+    case 10:
+    case 11:
+        return c[0];
+    default:  // 5, 8, 9
+        return c[0] + 2.0 * c[1] * w1;
+    }
+}
+
+// W at T90 for the SPRT: the root of W - deviation(W) - Wr(T90), by Newton's
+// method from Wr, until W moves by at most 2 units in the last place; NaN
+// where 50 steps do not get there.
+double w_at(const sprt& s, double t90) {
+    const double wr = wr_of(*s.range, t90);
+    double w = wr;
+    for (int step = 0; step < 50; ++step) {
+        const double change = (w - deviation(s, w) - wr) / (1.0 - deviation_slope(s, w));
+        w = w - change;
+        if (std::fabs(change) <= 4.5e-16 * std::fabs(w)) {
+            return w;
+        }
+    }
+    return nan;
+}
+
+}  // namespace
+
+double resistance(const sprt& s, double t90) {
+    if (!within(t90, s.range->lo, s.range->hi)) {
+        return nan;
+    }
+    return w_at(s, t90) * s.r_tpw;
+}
+
+double ratio(const sprt& s, double t90) { return w_at(s, t90); }
+
+std::array<double, 2> resistance_range(const sprt& s) {
+    const double a = resistance(s, s.range->lo);
+    const double b = resistance(s, s.range->hi);
+    return {widened(a < b ? a : b, range_end_ulps, false), widened(a < b ? b : a, range_end_ulps, true)};
+}
+
+namespace {
+
+std::string text_of(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", x);
+    return buffer;
+}
+
+std::string name_of(const subrange& s) {
+    return "subrange " + std::to_string(s.number) + " (" + text_of(s.lo) + " K to " + text_of(s.hi) + " K)";
+}
+
+// The least-squares solution for the rows' terms and right-hand sides.
+std::variant<std::vector<double>, std::string> solve(const subrange& s, std::size_t unknowns,
+                                                     const std::vector<std::vector<double>>& rows,
+                                                     const std::vector<double>& y, std::string_view names) {
+    linear_system system;
+    system.rows = rows.size();
+    system.cols = unknowns;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        system.m.insert(system.m.end(), rows[i].begin(), rows[i].begin() + static_cast<std::ptrdiff_t>(unknowns));
+        system.y.push_back(y[i]);
+    }
+    double x[most_unknowns];
+    square_matrix gram{};
+    if (!solve_least_squares(system, x, gram)) {
+        return name_of(s) + ": the points do not determine " + std::string(names) +
+               " (two points at one temperature?)";
+    }
+    return std::vector<double>(x, x + unknowns);
+}
+
+}  // namespace
+
+std::variant<std::vector<double>, std::string> fit(const subrange& s, const std::vector<point>& points) {
+    const int number = s.number;
+    const std::size_t unknowns = number == 6 ? 3 : s.count;
+    std::vector<std::vector<double>> rows, upper_rows;
+    std::vector<double> y, upper_y;
+    std::vector<point> lower, upper;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const point& p = points[i];
+        if (!(p.w > 0.0) || !std::isfinite(p.w) ||
+            !within(p.t90, calibration_lo(s) - range_slack, s.hi + range_slack)) {
+            return "point " + std::to_string(i + 1) + ": T90 = " + text_of(p.t90) + " K, W = " + text_of(p.w) +
+                   (p.w > 0.0 && std::isfinite(p.w) ? " lies outside " + name_of(s) : ": W must be positive");
+        }
+        if (p.w == 1.0) {
+            continue;  // the triple point of water: every term is zero
+        }
+        (number == 6 && p.t90 > t_aluminium ? upper : lower).push_back(p);
+    }
+    for (const point& p : lower) {
+        std::vector<double> term(most_coefficients);
+        terms(number, p.w, term.data());
+        rows.push_back(term);
+        y.push_back(p.w - wr_of(s, p.t90));
+    }
+    const std::string_view names = number == 6 ? std::string_view("a,b,c") : s.names;
+    if (rows.size() < unknowns) {
+        return name_of(s) + " has " + std::to_string(unknowns) + " coefficients (" + std::string(names) +
+               "): they need " + std::to_string(unknowns) + " points besides the triple point of water" +
+               (number == 6 ? " up to 933.473 K" : "") + " (" + std::string(s.points) + "); got " +
+               std::to_string(rows.size());
+    }
+    auto solved = solve(s, unknowns, rows, y, names);
+    if (number != 6 || std::holds_alternative<std::string>(solved)) {
+        return solved;
+    }
+    // d from the points above aluminium, with the W at aluminium measured
+    // there, or else the one that a, b, c give.
+    std::vector<double> c = std::get<std::vector<double>>(solved);
+    sprt lower_sprt{1.0, &subranges[6], {}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        lower_sprt.c[k] = c[k];
+    }
+    double w_al = w_at(lower_sprt, t_aluminium);
+    for (const point& p : lower) {
+        if (p.t90 == t_aluminium) {
+            w_al = p.w;
+        }
+    }
+    if (upper.empty()) {
+        return name_of(s) + ": d needs a point above 933.473 K (Ag 1234.93 K); got none";
+    }
+    for (const point& p : upper) {
+        const double above = p.w - w_al;
+        upper_rows.push_back({above * above});
+        upper_y.push_back(p.w - wr_of(s, p.t90) - sum_of_terms(6, p.w, c.data()));
+    }
+    auto d = solve(s, 1, upper_rows, upper_y, "d");
+    if (const auto* message = std::get_if<std::string>(&d)) {
+        return *message;
+    }
+    c.push_back(std::get<std::vector<double>>(d)[0]);
+    c.push_back(w_al);
+    return c;
+}
+
+}  // namespace vornconv::core::its90

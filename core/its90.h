@@ -1,0 +1,148 @@
+// The International Temperature Scale of 1990 for standard platinum
+// resistance thermometers (SPRTs): the reference functions Wr(T90) and
+// their published inverses, an exact inverse, the deviation functions of
+// the eleven subranges, an SPRT as a value with both conversions, and the
+// coefficients of a subrange from calibration points.
+//
+// Temperatures are T90 in kelvin. Every function is a fixed sequence of
+// double operations (polynomials by Horner's rule from the highest power,
+// exp and log from portable_math.h), so that it gives the same bits on
+// every platform.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vornconv::core::its90 {
+
+inline constexpr double t_tpw = 273.16;  // K, the triple point of water
+
+// The reference functions' ranges, in K.
+inline constexpr double low_lo = 13.8033;
+inline constexpr double low_hi = 273.16;
+inline constexpr double high_lo = 273.15;
+inline constexpr double high_hi = 1234.93;
+
+// Wr(T90) by equation (9a), 13.8033 K to 273.16 K, and by (10a), 273.15 K
+// to 1234.93 K; NaN outside the function's range.
+double wr_low(double t90);
+double wr_high(double t90);
+
+// The published inverses: T90 from Wr by (9b) and (10b), within 0.10 mK
+// and 0.13 mK of the reference functions; NaN where Wr lies beyond the
+// reference function's values over its range.
+double t90_low_published(double wr);
+double t90_high_published(double wr);
+
+enum class reference { low, high };
+
+// T90 at which the reference function gives wr, by Newton's method on it
+// from the published inverse, to within 1e-12 K in at most 12 steps; NaN
+// where wr lies beyond the function's values over its range.
+double t90_exact(double wr, reference f);
+
+// The eleven subranges, numbered as is usual (NIST): 1 to 4 below the
+// triple point of water, 5 from mercury to gallium, 6 to 11 from 0 degC up.
+struct subrange {
+    int number;
+    std::string_view section;  // of the scale's text, "3.3.1"
+    double lo, hi;             // K
+    std::string_view form;     // W - Wr as a function of W
+    std::string_view names;    // the coefficients in order, "a,b,c1,c2,c3,c4,c5"
+    std::size_t count;         // how many; subrange 6 counts W(660.323 degC) after d
+    std::string_view points;   // the fixed points of its calibration, besides the TPW
+};
+
+inline constexpr std::array<subrange, 11> subranges{{
+    {1, "3.3.1", 13.8033, 273.16,
+     "a(W-1) + b(W-1)^2 + c1 (ln W)^3 + c2 (ln W)^4 + c3 (ln W)^5 + c4 (ln W)^6 + c5 (ln W)^7",
+     "a,b,c1,c2,c3,c4,c5", 7, "e-H2 13.8033 K, e-H2 about 17 K, e-H2 about 20.3 K, Ne 24.5561 K, O2 54.3584 K, "
+     "Ar 83.8058 K, Hg 234.3156 K"},
+    {2, "3.3.1.1", 24.5561, 273.16, "a(W-1) + b(W-1)^2 + c1 ln W + c2 (ln W)^2 + c3 (ln W)^3", "a,b,c1,c2,c3", 5,
+     "e-H2 13.8033 K, Ne 24.5561 K, O2 54.3584 K, Ar 83.8058 K, Hg 234.3156 K"},
+    {3, "3.3.1.2", 54.3584, 273.16, "a(W-1) + b(W-1)^2 + c1 (ln W)^2", "a,b,c1", 3,
+     "O2 54.3584 K, Ar 83.8058 K, Hg 234.3156 K"},
+    {4, "3.3.1.3", 83.8058, 273.16, "a(W-1) + b(W-1) ln W", "a,b", 2, "Ar 83.8058 K, Hg 234.3156 K"},
+    {5, "3.3.3", 234.3156, 302.9146, "a(W-1) + b(W-1)^2", "a,b", 2, "Hg 234.3156 K, Ga 302.9146 K"},
+    {6, "3.3.2", 273.15, 1234.93, "a(W-1) + b(W-1)^2 + c(W-1)^3 + d(W - W(660.323 degC))^2, d above 660.323 degC",
+     "a,b,c,d,W(660.323 degC)", 5, "Sn 505.078 K, Zn 692.677 K, Al 933.473 K, Ag 1234.93 K"},
+    {7, "3.3.2.1", 273.15, 933.473, "a(W-1) + b(W-1)^2 + c(W-1)^3", "a,b,c", 3,
+     "Sn 505.078 K, Zn 692.677 K, Al 933.473 K"},
+    {8, "3.3.2.2", 273.15, 692.677, "a(W-1) + b(W-1)^2", "a,b", 2, "Sn 505.078 K, Zn 692.677 K"},
+    {9, "3.3.2.3", 273.15, 505.078, "a(W-1) + b(W-1)^2", "a,b", 2, "In 429.7485 K, Sn 505.078 K"},
+    {10, "3.3.2.4", 273.15, 429.7485, "a(W-1)", "a", 1, "In 429.7485 K"},
+    {11, "3.3.2.5", 273.15, 302.9146, "a(W-1)", "a", 1, "Ga 302.9146 K"},
+}};
+
+inline constexpr double t_aluminium = 933.473;  // K: d acts above it in subrange 6
+
+// The subrange of a number, 1 to 11, or of its range written as two
+// temperatures with K or C (degC, °C) after either: "83.8058-273.16K",
+// "0 C to 660.323 C", "234.3156K..302.9146K". nullptr if none.
+const subrange* subrange_named(std::string_view word);
+
+// The lowest temperature of a subrange's calibration: its lower end, but
+// for subrange 2 (from 24.5561 K), calibrated at 13.8033 K as well.
+double calibration_lo(const subrange& s);
+
+// The reference function of a subrange at T90: (9a) up to 273.16 K for
+// subranges 1 to 5, (10a) above it and for subranges 6 to 11.
+double wr_of(const subrange& s, double t90);
+
+// T90 at Wr for a subrange, by the exact inverse of its reference function.
+double t90_of(const subrange& s, double wr);
+
+inline constexpr std::size_t most_coefficients = 5 + 2;
+
+// An SPRT: its resistance at the triple point of water, its subrange and
+// the coefficients of its deviation function, in the subrange's order.
+struct sprt {
+    double r_tpw;
+    const subrange* range;
+    std::array<double, most_coefficients> c{};
+};
+
+// W - Wr at W, by the subrange's deviation function.
+double deviation(const sprt& s, double w);
+
+// T90 at resistance r: W = r / R_tpw, Wr = W - deviation(W), T90 = the
+// exact inverse of Wr; NaN where T90 lies outside the subrange.
+double temperature(const sprt& s, double r);
+
+// Resistance at T90: the W with W - deviation(W) = Wr(T90), by Newton's
+// method from Wr (at most 50 steps, until W moves by at most 2 units in the
+// last place), times R_tpw; NaN outside the subrange or where the steps do
+// not settle.
+double resistance(const sprt& s, double t90);
+
+// W at T90, as resistance() finds it, wherever the reference function is
+// defined: also at calibration points beyond the subrange (13.8033 K for
+// subrange 2).
+double ratio(const sprt& s, double t90);
+
+// The resistances of the subrange's ends (the smaller first), widened
+// outward by 4 units in the last place, as the converter's range rule
+// widens the ends of its range.
+std::array<double, 2> resistance_range(const sprt& s);
+
+// A calibration point: T90 in K and the measured W.
+struct point {
+    double t90;
+    double w;
+};
+
+// The coefficients of a subrange from its points: exact with as many
+// points (besides the triple point of water, which tells nothing) as
+// coefficients, least squares by QR with more. Subrange 6 as the scale
+// prescribes: a, b, c from the points up to 933.473 K with d = 0, W at
+// 933.473 K measured there (or else from a, b, c), then d from the points
+// above. The message of why not: a point outside the subrange, too few
+// points, points that do not determine the coefficients.
+std::variant<std::vector<double>, std::string> fit(const subrange& s, const std::vector<point>& points);
+
+}  // namespace vornconv::core::its90
