@@ -17,6 +17,14 @@ vornconv::core::conversion_settings settings_of(const options& o, const describe
     } else if (o.range_checked) {
         settings.range = vornconv::core::default_range(described.probe);
     }
+    if (o.its90 != nullptr) {
+        vornconv::core::its90::sprt sprt{*o.rtpw, o.its90, {}};
+        for (std::size_t k = 0; k < o.its90_coefficients.size(); ++k) {
+            sprt.c[k] = o.its90_coefficients[k];
+        }
+        settings.sprt = sprt;
+        settings.range = vornconv::core::sprt_range(sprt, o.scale);
+    }
     settings.raw = o.raw;
     settings.nan_is_a_problem = o.strict;
     settings.calibration = described.calibration;
@@ -72,6 +80,13 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
     case problem::too_large:
         return "out of range: " + quoted + " does not fit in a double";
     case problem::out_of_range: {
+        if (const vornconv::core::its90::subrange* sub = options_.its90) {
+            const vornconv::core::measurement_range& range = *conversion_.settings().range;
+            return "out of range: " + quoted + " (outside " +
+                   (options_.what == command::temperature ? std::string("the resistances of ") : std::string()) +
+                   "ITS-90 subrange " + std::to_string(sub->number) + ", " + number_text(range.lo) + " to " +
+                   number_text(range.hi) + " " + std::string(temperature_unit()) + ")";
+        }
         const std::string temperatures =
             options_.range ? number_text((*options_.range)[0]) + " to " + number_text((*options_.range)[1]) + " " +
                                  std::string(temperature_unit())
@@ -119,6 +134,21 @@ std::vector<std::string> converter::settings_summary() const {
                                          : "resistances in " + std::string(vornconv::core::unit_ohm);
     if (raw.lead) {
         values += ", leads of " + number_text(*raw.lead) + " " + std::string(vornconv::core::unit_ohm) + " included";
+    }
+    if (const auto& sprt = conversion_.settings().sprt) {
+        std::string c;
+        for (std::size_t k = 0; k < sprt->range->count; ++k) {
+            if (k > 0) {
+                c += ',';
+            }
+            c += number_text(sprt->c[k]);
+        }
+        return {"ITS-90 SPRT, subrange " + std::to_string(sprt->range->number) + ": W - Wr = " +
+                    std::string(sprt->range->form),
+                "R(273.16 K) = " + number_text(sprt->r_tpw) + " " + std::string(vornconv::core::unit_ohm) +
+                    ", coefficients " + std::string(sprt->range->names) + " = " + c + ", temperatures in " +
+                    std::string(temperature_unit()),
+                "values: " + values};
     }
     return {"set " + std::string(vornconv::core::set_of_type(type_).name) + ": A = " + number_text(probe.set.a) +
                 ", B = " + number_text(probe.set.b) + ", C = " + number_text(probe.set.c),

@@ -33,8 +33,6 @@ std::variant<fitted_coefficients, std::string> fit_points(const points_or_error&
     return fitted;
 }
 
-namespace {
-
 // The points of every input in turn, standard input by default; a message
 // about one of several files names it.
 points_or_error points_from_inputs(const options& o) {
@@ -55,6 +53,8 @@ points_or_error points_from_inputs(const options& o) {
     }
     return all;
 }
+
+namespace {
 
 // The names of the coefficients, their units, and what the fit left out.
 struct coefficient_line {

@@ -136,7 +136,7 @@ std::string general_help() {
             previous = c.description;
         }
     }
-    return text + option_groups(for_all) + set_lines(for_all) + "\n" + std::string(general_outcome);
+    return text + option_groups(for_every) + set_lines(for_every) + "\n" + std::string(general_outcome);
 }
 
 std::string command_help(command what) {

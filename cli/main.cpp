@@ -13,6 +13,7 @@
 #include "files.h"
 #include "firmware_command.h"
 #include "fit_command.h"
+#include "its90_fit_command.h"
 #include "messages.h"
 #include "options.h"
 #include "output.h"
@@ -33,6 +34,8 @@ int run(const options& o) {
     int status = 0;
     if (o.what == command::fit) {
         status = run_fit(o, out);
+    } else if (o.what == command::its90_fit) {
+        status = run_its90_fit(o, out);
     } else {
         const converter c(o);
         if (o.what == command::table) {

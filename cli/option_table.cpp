@@ -253,6 +253,30 @@ message read_calibration(options& o, std::string_view name, std::string_view val
     return std::nullopt;
 }
 
+message read_subrange(const vornconv::core::its90::subrange*& field, std::string_view name, std::string_view value) {
+    field = vornconv::core::its90::subrange_named(value);
+    return field != nullptr ? message()
+                            : expected(name, "a subrange 1 to 11, or its range (\"0-660.323C\", \"83.8058-273.16K\")",
+                                       value);
+}
+
+message read_coefficients(options& o, std::string_view name, std::string_view value) {
+    o.its90_coefficients.clear();
+    std::string_view rest = value;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::optional<double> x = number(rest.substr(0, comma));
+        if (!x || !std::isfinite(*x) || o.its90_coefficients.size() == vornconv::core::its90::most_coefficients) {
+            return expected(name, "the subrange's coefficients a,b,..., finite numbers", value);
+        }
+        o.its90_coefficients.push_back(*x);
+        if (comma == std::string_view::npos) {
+            return std::nullopt;
+        }
+        rest = rest.substr(comma + 1);
+    }
+}
+
 message read_class(options& o, std::string_view name, std::string_view value) {
     o.tolerance_class = vornconv::core::class_named(value);
     return o.tolerance_class ? message() : expected(name, "AA, A, B or C", value);
@@ -283,6 +307,7 @@ constexpr std::string_view table = "table";
 constexpr std::string_view firmware = "firmware";
 constexpr std::string_view output = "output";
 constexpr std::string_view classes = "tolerance classes (IEC 60751)";
+constexpr std::string_view sprt = "standard platinum resistance thermometers (ITS-90)";
 
 constexpr relation needs_alpha{relation_kind::needs, {"--alpha"}, "--delta/--beta: expected --alpha as well"};
 constexpr relation needs_column{relation_kind::needs, {"--column"}, "--delimiter/--header: only with --column"};
@@ -294,7 +319,7 @@ const option_row rows[] = {
      .group = files,
      .help = "read FILE instead of standard input; repeated, the files are read in turn, each a stream of its "
              "own (its header, its line numbers); - is standard input",
-     .commands = for_conversions | bit(command::fit),
+     .commands = for_conversions | bit(command::fit) | bit(command::its90_fit),
      .read = [](options& o, std::string_view n, std::string_view v) -> message {
          if (v.empty()) {
              return std::string(n) + ": expected a file";
@@ -308,7 +333,7 @@ const option_row rows[] = {
      .group = files,
      .help = "write FILE instead of standard output: a file beside it replaces it when the run ends with status "
              "0 or 1, so that a failed run leaves it as it was",
-     .commands = for_all,
+     .commands = for_all | bit(command::its90_fit),
      .read = [](options& o, std::string_view n, std::string_view v) -> message {
          if (v.empty() || v == "-") {
              return std::string(n) + ": expected a file";
@@ -396,7 +421,7 @@ const option_row rows[] = {
      .placeholder = "{scales}",
      .group = sensor,
      .help = "temperature scale (default C)",
-     .commands = for_all,
+     .commands = for_all | bit(command::its90_fit),
      .read = read_scale},
     {.name = "--range",
      .placeholder = "LO:HI | none",
@@ -522,6 +547,43 @@ const option_row rows[] = {
              "codes whose proven maximum error is at most E",
      .commands = bit(command::firmware),
      .read = read_max_error},
+    {.name = "--its90",
+     .placeholder = "SUBRANGE",
+     .group = sprt,
+     .help = "an SPRT by ITS-90 instead of the Callendar-Van Dusen equation: its deviation function of subrange "
+             "1 to 11 (or the subrange's range, \"0-660.323C\"); the range is the subrange's own",
+     .commands = for_converting,
+     .read = [](options& o, std::string_view n, std::string_view v) { return read_subrange(o.its90, n, v); },
+     .relations = {{{relation_kind::needs, {"--rtpw"}, "--its90: expected --rtpw as well (R at the triple point of water)"},
+                    {relation_kind::excludes,
+                     {"--set", "--user", "--alpha", "--calibration", "--r0"},
+                     "--its90: an SPRT has no Callendar-Van Dusen coefficients or R0"}}}},
+    {.name = "--rtpw",
+     .placeholder = "OHMS",
+     .group = sprt,
+     .help = "the SPRT's resistance at the triple point of water; for its90-fit, the points give R instead of W",
+     .commands = for_converting | bit(command::its90_fit),
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_positive(o.rtpw, n, v, positive_ohms);
+     },
+     .relations = {{{relation_kind::needs,
+                     {"--its90"},
+                     "--rtpw: only with --its90",
+                     [](const options& o) { return o.what == command::its90_fit; }}}}},
+    {.name = "--coefficients",
+     .placeholder = "a,b,...",
+     .group = sprt,
+     .help = "the deviation function's coefficients in the subrange's order: a, b, then c or c1 to c5, then d; "
+             "subrange 6 takes W(660.323 degC) after d",
+     .commands = for_converting,
+     .read = read_coefficients,
+     .relations = {{{relation_kind::needs, {"--its90"}, "--coefficients: only with --its90"}}}},
+    {.name = "--subrange",
+     .placeholder = "SUBRANGE",
+     .group = sprt,
+     .help = "the subrange to fit, 1 to 11, or its range",
+     .commands = bit(command::its90_fit),
+     .read = [](options& o, std::string_view n, std::string_view v) { return read_subrange(o.fit_subrange, n, v); }},
     {.name = "--class",
      .placeholder = "AA|A|B|C",
      .group = classes,
@@ -569,7 +631,7 @@ const option_row rows[] = {
      .placeholder = "{formats}",
      .group = output,
      .help = "{format help}",
-     .commands = for_all,
+     .commands = for_all | bit(command::its90_fit),
      .read = read_format},
     {.name = "--name",
      .placeholder = "NAME",
@@ -586,7 +648,7 @@ const option_row rows[] = {
      .placeholder = "N",
      .group = output,
      .help = "N digits after the point, 0 to 30 (default: the shortest decimal that reads back as the same double)",
-     .commands = for_converting | bit(command::fit),
+     .commands = for_converting | bit(command::fit) | bit(command::its90_fit),
      .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.digits, n, v, 0, 30); }},
     {.name = "--uncertainty",
      .group = output,
@@ -623,10 +685,11 @@ const option_row rows[] = {
 };
 
 const format_row formats[] = {
-    {"text", output_format::text, for_all, "text (default but for firmware; for firmware, each step's error)"},
+    {"text", output_format::text, for_all | bit(command::its90_fit),
+     "text (default but for firmware; for firmware, each step's error)"},
     {"csv", output_format::csv, for_sensor, "csv: input,result, or for table temperature,result"},
     {"c", output_format::c, bit(command::table) | bit(command::firmware), "c: C source (firmware's default)"},
-    {"json", output_format::json, bit(command::fit), "json: one object"},
+    {"json", output_format::json, bit(command::fit) | bit(command::its90_fit), "json: one object"},
 };
 
 // A decimal comma needs fields that a comma does not separate.
@@ -640,7 +703,30 @@ message check_decimal_comma(const options& o) {
     return std::nullopt;
 }
 
+// An SPRT's coefficients, as many as its subrange takes; its range is the
+// subrange's.
+message check_its90(const options& o) {
+    if (o.its90 == nullptr) {
+        return std::nullopt;
+    }
+    const std::string subrange = "subrange " + std::to_string(o.its90->number) + " takes " +
+                                 std::to_string(o.its90->count) + " (" + std::string(o.its90->names) + ")";
+    if (o.its90_coefficients.empty()) {
+        return "--its90: expected --coefficients: " + subrange;
+    }
+    if (o.its90_coefficients.size() != o.its90->count) {
+        return "--coefficients: " + subrange + ", got " + std::to_string(o.its90_coefficients.size());
+    }
+    if (o.range || !o.range_checked) {
+        return std::string("--range: an SPRT's range is its subrange's");
+    }
+    return std::nullopt;
+}
+
 message check_conversion(const options& o) {
+    if (message why = check_its90(o)) {
+        return why;
+    }
     if (!o.columns.empty() && !o.values.empty()) {
         return "--column: reads standard input or --input, got the value " + quote(o.values[0]);
     }
@@ -664,6 +750,9 @@ message check_firmware(const options& o) {
 }
 
 message check_table(const options& o) {
+    if (message why = check_its90(o)) {
+        return why;
+    }
     if (!o.values.empty()) {
         return "table: unexpected value " + quote(o.values[0]);
     }
@@ -744,6 +833,19 @@ const command_row commands[] = {
      .outcome = "Settings that no table can meet print nothing and are a usage error. Exit\n"
                 "status: 0 printed, 1 output failed, 2 usage error.",
      .check = check_firmware},
+    {.what = command::its90_fit,
+     .name = "its90-fit",
+     .values = "[T,W ...]",
+     .required = {"--subrange"},
+     .summary = "ITS-90 coefficients of an SPRT",
+     .description = "its90-fit reads points T,W (the temperature in the active scale and the ratio\n"
+                    "W = R/R(273.16 K)), or T,R with --rtpw, as arguments or one a line from\n"
+                    "standard input, and gives the coefficients of the subrange's deviation\n"
+                    "function: exact with as many points as coefficients, least squares with\n"
+                    "more. It prints them, each point's residual in mK, and last the options\n"
+                    "--its90 N --rtpw R --coefficients ... that the other commands take.",
+     .outcome = "Exit status: 0 fitted, 1 points that determine no coefficients, or output\n"
+                "failed, 2 usage error."},
 };
 
 }  // namespace

@@ -23,6 +23,8 @@ inline constexpr command_set for_converting = for_conversions | bit(command::tab
 // The commands that describe a sensor and convert with it: all but fit.
 inline constexpr command_set for_sensor = for_converting | bit(command::firmware);
 inline constexpr command_set for_all = for_sensor | bit(command::fit);
+// Every command, the SPRT fit included.
+inline constexpr command_set for_every = for_all | bit(command::its90_fit);
 
 // Reads an option's value into the options; returns the message of why the
 // value is not one. The command is already in options::what.

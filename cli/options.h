@@ -12,12 +12,13 @@
 
 #include "core/conversion.h"
 #include "core/firmware_table.h"
+#include "core/its90.h"
 #include "core/scales.h"
 #include "core/tolerance_classes.h"
 
 namespace vornconv_cli {
 
-enum class command { resistance, temperature, table, fit, firmware };
+enum class command { resistance, temperature, table, fit, firmware, its90_fit };
 
 enum class output_format { text, csv, c, json };
 
@@ -78,6 +79,13 @@ struct options {
     std::optional<double> nominal_r0;
     vornconv::core::element_kind element = vornconv::core::element_kind::wire;
     std::optional<std::size_t> tolerance_class;
+
+    // An SPRT by ITS-90: its subrange, R at the triple point of water and
+    // coefficients (--its90, --rtpw, --coefficients); its90-fit's subrange.
+    const vornconv::core::its90::subrange* its90 = nullptr;
+    std::optional<double> rtpw;
+    std::vector<double> its90_coefficients;
+    const vornconv::core::its90::subrange* fit_subrange = nullptr;
 
     // fit --report: the HTML report's file, and the step of its calibration
     // table (nullopt: one chosen for 10 to 40 rows).

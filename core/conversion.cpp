@@ -12,6 +12,25 @@ conversion::conversion(const conversion_settings& settings) : settings_(settings
     }
 }
 
+double conversion::kelvin_of(double t) const {
+    return from_celsius(to_celsius(t, settings_.probe.scale), VORN_SCALE_KELVIN);
+}
+
+measurement_range sprt_range(const its90::sprt& s, scale_code scale) {
+    const std::array<double, 2> r = its90::resistance_range(s);
+    // The ends as the scale writes them: in K and degC as given, in degF
+    // converted from degC by the library's step.
+    const auto end = [&](double kelvin, double celsius) {
+        return scale == VORN_SCALE_KELVIN ? kelvin : from_celsius(celsius, scale);
+    };
+    return {s.range->lo_celsius,
+            s.range->hi_celsius,
+            end(s.range->lo, s.range->lo_celsius),
+            end(s.range->hi, s.range->hi_celsius),
+            r[0],
+            r[1]};
+}
+
 bool conversion::temperature_accepted(double t) const {
     return !settings_.range || settings_.range->accepts_temperature(t);
 }
@@ -29,7 +48,7 @@ outcome conversion::resistance_side(double t) const {
     if (!within_span(t)) {
         return {t, problem::outside_span};
     }
-    double x = resistance(settings_.probe, t);
+    double x = settings_.sprt ? its90::resistance(*settings_.sprt, kelvin_of(t)) : resistance(settings_.probe, t);
     const raw_reading& raw = settings_.raw;
     if (raw.lead) {
         x = x + *raw.lead;
@@ -74,6 +93,10 @@ outcome conversion::temperature_side(double x) const {
     }
     if (settings_.span && !settings_.span->accepts_resistance(r)) {
         return {x, problem::outside_span};
+    }
+    if (settings_.sprt) {
+        return checked(from_celsius(to_celsius(its90::temperature(*settings_.sprt, r), VORN_SCALE_KELVIN),
+                                    settings_.probe.scale));
     }
     return checked(temperature(settings_.probe, r));
 }

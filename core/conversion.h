@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fit.h"
+#include "its90.h"
 #include "measurement_range.h"
 #include "sensor.h"
 
@@ -51,7 +52,14 @@ struct conversion_settings {
     std::optional<fitted_coefficients> calibration;
     // The span of its points, where conversions stay inside it.
     std::optional<measurement_range> span;
+    // An SPRT by ITS-90 instead of the probe's Callendar-Van Dusen
+    // equation; the probe's scale stays the scale of the temperatures.
+    std::optional<its90::sprt> sprt;
 };
+
+// The range of an SPRT's subrange, in the scale, with the resistances of its
+// ends widened as the range rule widens them.
+measurement_range sprt_range(const its90::sprt& s, scale_code scale);
 
 class conversion {
 public:
@@ -71,6 +79,9 @@ public:
 
     // Whether the range rule lets a temperature of the sensor's scale in.
     bool temperature_accepted(double t) const;
+
+    // A temperature of the scale in kelvin, by the library's steps.
+    double kelvin_of(double t) const;
 
     const conversion_settings& settings() const { return settings_; }
     double highest_code() const { return highest_code_; }

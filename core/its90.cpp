@@ -370,7 +370,7 @@ double w_at(const sprt& s, double t90) {
 }  // namespace
 
 double resistance(const sprt& s, double t90) {
-    if (!within(t90, s.range->lo, s.range->hi)) {
+    if (!within(t90, s.range->lo - range_slack, s.range->hi + range_slack)) {
         return nan;
     }
     return w_at(s, t90) * s.r_tpw;
@@ -462,7 +462,7 @@ std::variant<std::vector<double>, std::string> fit(const subrange& s, const std:
     }
     double w_al = w_at(lower_sprt, t_aluminium);
     for (const point& p : lower) {
-        if (p.t90 == t_aluminium) {
+        if (std::fabs(p.t90 - t_aluminium) <= range_slack) {
             w_al = p.w;
         }
     }

@@ -630,7 +630,7 @@ class Messages(unittest.TestCase):
 class UsageErrors(unittest.TestCase):
     # (arguments, what the one-line message must contain)
     CASES = [
-        ([], "expected a command: resistance, temperature, table, fit or firmware"),
+        ([], "expected a command: resistance, temperature, table, fit, firmware or its90-fit"),
         (["convert"], "unknown command 'convert'"),
         (["resistance", "--bogus", "1"], "unknown option '--bogus'"),
         (["resistance", "--r0"], "--r0: missing value"),
@@ -638,7 +638,7 @@ class UsageErrors(unittest.TestCase):
         (["resistance", "--set", "DIN", "1"], "--set: expected IEC, 1, US, 3 or user, got 'DIN'"),
         (["resistance", "--scale", "R", "1"], "--scale: expected C, F or K, got 'R'"),
         (["resistance", "--format", "xml", "1"], "--format: expected text, csv, c or json"),
-        (["resistance", "--format", "json", "1"], "--format json: only for fit"),
+        (["resistance", "--format", "json", "1"], "--format json: only for fit and its90-fit"),
         (["resistance", "--format", "c", "1"], "--format c: only for table"),
         (["resistance", "--digits", "-1", "1"], "--digits: expected a whole number from 0 to 30"),
         (["resistance", "--digits", "31", "1"], "--digits: expected a whole number from 0 to 30"),

@@ -65,6 +65,10 @@ const std::map<std::string, sample, std::less<>> samples = {
     {"--nominal-r0", {"100", {}}},
     {"--report", {"report.html", {}}},
     {"--report-step", {"10", {"--report", "report.html"}}},
+    {"--its90", {"7", {"--rtpw", "25.5", "--coefficients", "1,2,3"}}},
+    {"--rtpw", {"25.5", {"--its90", "7", "--coefficients", "1,2,3"}}},
+    {"--coefficients", {"1,2,3", {"--its90", "7", "--rtpw", "25.5"}}},
+    {"--subrange", {"7", {}}},
 };
 
 // Options that parsing returns view the words, which must outlive them.
@@ -183,14 +187,14 @@ TEST(OptionTable, UsageErrorsAreValues) {
         std::vector<std::string> words;
         std::string message;
     } cases[] = {
-        {{}, "expected a command: resistance, temperature, table, fit or firmware (see vornconv --help)"},
-        {{"convert"}, "unknown command 'convert': expected resistance, temperature, table, fit or firmware"},
+        {{}, "expected a command: resistance, temperature, table, fit, firmware or its90-fit (see vornconv --help)"},
+        {{"convert"}, "unknown command 'convert': expected resistance, temperature, table, fit, firmware or its90-fit"},
         {{"resistance", "--bogus"}, "unknown option '--bogus' (see vornconv resistance --help)"},
         {{"resistance", "--r0"}, "--r0: missing value"},
         {{"resistance", "--strict=yes"}, "--strict takes no value"},
         {{"resistance", "--set", "DIN"}, "--set: expected IEC, 1, US, 3 or user, got 'DIN'"},
         {{"resistance", "--scale", "R"}, "--scale: expected C, F or K, got 'R'"},
-        {{"resistance", "--format", "json"}, "--format json: only for fit"},
+        {{"resistance", "--format", "json"}, "--format json: only for fit and its90-fit"},
         {{"fit", "--format", "csv"}, "--format: fit prints text or json"},
         {{"fit", "--set", "US"}, "--set: not for fit (see vornconv fit --help)"},
         {{"resistance", "--from", "0"}, "--from: not for resistance (only for table and firmware)"},

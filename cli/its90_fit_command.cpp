@@ -1,0 +1,153 @@
+#include "its90_fit_command.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/its90.h"
+#include "core/version.h"
+#include "fit_command.h"
+#include "messages.h"
+#include "numbers.h"
+
+namespace vornconv_cli {
+
+namespace its90 = vornconv::core::its90;
+namespace core = vornconv::core;
+
+namespace {
+
+struct fitted_sprt {
+    std::vector<double> given_t;       // the points' temperatures as given, in the scale
+    std::vector<its90::point> points;  // T90 in K, W
+    std::vector<double> coefficients;
+    std::vector<double> residual_mk;  // the point's T90 less the fitted SPRT's, in mK
+};
+
+// Points T,W, or T,R with --rtpw, fitted; or the message of why not.
+std::variant<fitted_sprt, std::string> fit_sprt(const options& o) {
+    const points_or_error read = o.values.empty() ? points_from_inputs(o) : points_from_arguments(o.values);
+    if (const auto* message = std::get_if<std::string>(&read)) {
+        return *message;
+    }
+    const calibration_points& given = std::get<calibration_points>(read);
+    if (given.with_uncertainties) {
+        return std::string("points are T,W, or T,R with --rtpw: uncertainties are not taken");
+    }
+    fitted_sprt f;
+    for (const calibration_point& p : given.points) {
+        const double kelvin = core::from_celsius(core::to_celsius(p.t, o.scale), VORN_SCALE_KELVIN);
+        f.given_t.push_back(p.t);
+        f.points.push_back({kelvin, o.rtpw ? p.r / *o.rtpw : p.r});
+    }
+    auto solved = its90::fit(*o.fit_subrange, f.points);
+    if (const auto* message = std::get_if<std::string>(&solved)) {
+        return *message;
+    }
+    f.coefficients = std::get<std::vector<double>>(solved);
+    its90::sprt s{1.0, o.fit_subrange, {}};
+    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
+        s.c[k] = f.coefficients[k];
+    }
+    for (const its90::point& p : f.points) {
+        f.residual_mk.push_back((p.t90 - its90::t90_of(*o.fit_subrange, p.w - its90::deviation(s, p.w))) * 1000.0);
+    }
+    return f;
+}
+
+std::string options_line(const options& o, const fitted_sprt& f) {
+    std::string line = "--its90 " + std::to_string(o.fit_subrange->number);
+    if (o.rtpw) {
+        line += " --rtpw " + number_text(*o.rtpw);
+    }
+    line += " --coefficients ";
+    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
+        if (k > 0) {
+            line += ',';
+        }
+        line += number_text(f.coefficients[k]);
+    }
+    return line;
+}
+
+void print_text(const options& o, const fitted_sprt& f, output& out) {
+    const its90::subrange& s = *o.fit_subrange;
+    const std::string unit(core::unit_of(o.scale));
+    out.put("ITS-90 subrange " + std::to_string(s.number) + " (" + number_text(s.lo) + " K to " +
+            number_text(s.hi) + " K): W - Wr = " + std::string(s.form) + "\n");
+    std::string_view names = s.names;
+    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
+        const std::size_t comma = names.find(',');
+        out.put(names.substr(0, comma));
+        out.put(" = ");
+        out.number(f.coefficients[k], o.digits);
+        out.put('\n');
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+    out.put("\nt_" + unit + "\tW\tresidual_mK\n");
+    for (std::size_t i = 0; i < f.points.size(); ++i) {
+        out.number(f.given_t[i], o.digits);
+        out.put('\t');
+        out.number(f.points[i].w, o.digits);
+        out.put('\t');
+        out.number(f.residual_mk[i], o.digits);
+        out.put('\n');
+    }
+    out.put("\n");
+    out.put(options_line(o, f));
+    out.put("\n");
+}
+
+void print_json(const options& o, const fitted_sprt& f, output& out) {
+    const its90::subrange& s = *o.fit_subrange;
+    out.put("{\n  \"version\": \"" + core::version_string() + "\",\n  \"subrange\": " + std::to_string(s.number) +
+            ",\n  \"range_kelvin\": [");
+    out.json_number(s.lo);
+    out.put(", ");
+    out.json_number(s.hi);
+    out.put("],\n  \"form\": \"" + std::string(s.form) + "\",\n  \"names\": [");
+    std::string_view names = s.names;
+    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
+        const std::size_t comma = names.find(',');
+        out.put(k == 0 ? "\"" : ", \"");
+        out.put(names.substr(0, comma));
+        out.put("\"");
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+    out.put("],\n  \"coefficients\": [");
+    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
+        out.put(k == 0 ? "" : ", ");
+        out.json_number(f.coefficients[k]);
+    }
+    out.put("],\n  \"rtpw\": ");
+    out.json_number(o.rtpw ? *o.rtpw : std::nan(""));
+    out.put(",\n  \"points\": [");
+    for (std::size_t i = 0; i < f.points.size(); ++i) {
+        out.put(i == 0 ? "\n    {\"t90_kelvin\": " : ",\n    {\"t90_kelvin\": ");
+        out.json_number(f.points[i].t90);
+        out.put(", \"w\": ");
+        out.json_number(f.points[i].w);
+        out.put(", \"residual_mK\": ");
+        out.json_number(f.residual_mk[i]);
+        out.put("}");
+    }
+    out.put("\n  ],\n  \"options\": \"" + options_line(o, f) + "\"\n}\n");
+}
+
+}  // namespace
+
+int run_its90_fit(const options& o, output& out) {
+    const auto fitted = fit_sprt(o);
+    if (const auto* message = std::get_if<std::string>(&fitted)) {
+        print_message("its90-fit: " + *message);
+        return exit_bad_values;
+    }
+    if (o.format == output_format::json) {
+        print_json(o, std::get<fitted_sprt>(fitted), out);
+    } else {
+        print_text(o, std::get<fitted_sprt>(fitted), out);
+    }
+    return 0;
+}
+
+}  // namespace vornconv_cli
