@@ -15,10 +15,15 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// Equation (9a): ln Wr = A0 + sum Ai x^i, x = (ln(T90 / 273.16 K) + 1.5) / 1.5.
-constexpr double a_low[13] = {-2.13534729, 3.18324720, -1.80143597, 0.71727204, 0.50344027,
-                              -0.61899395, -0.05332322, 0.28021362, 0.10715224, -0.29302865,
-                              0.04459872,  0.11868632,  -0.05248134};
+// Equation (9a): ln Wr = A0 + sum Ai x^i, x = (ln(T90 / 273.16 K) + 1.5) / 1.5,
+// padded to 16 coefficients for Estrin's scheme; and d(ln Wr)/dx, i Ai.
+constexpr double a_low16[16] = {-2.13534729, 3.18324720, -1.80143597, 0.71727204, 0.50344027, -0.61899395,
+                                -0.05332322, 0.28021362, 0.10715224, -0.29302865, 0.04459872, 0.11868632,
+                                -0.05248134, 0.0, 0.0, 0.0};
+constexpr double a_low_slope16[16] = {
+    1.0 * 3.18324720,  2.0 * -1.80143597, 3.0 * 0.71727204, 4.0 * 0.50344027,   5.0 * -0.61899395,
+    6.0 * -0.05332322, 7.0 * 0.28021362,  8.0 * 0.10715224, 9.0 * -0.29302865,  10.0 * 0.04459872,
+    11.0 * 0.11868632, 12.0 * -0.05248134, 0.0, 0.0, 0.0, 0.0};
 // Equation (9b): T90 / 273.16 K = B0 + sum Bi y^i, y = (Wr^(1/6) - 0.65) / 0.35.
 constexpr double b_low[16] = {0.183324722, 0.240975303,  0.209108771,  0.190439972, 0.142648498, 0.077993465,
                               0.012475611, -0.032267127, -0.075291522, -0.056470670, 0.076201285, 0.123893204,
@@ -40,25 +45,61 @@ double polynomial(const double (&c)[n], double x) {
     return p;
 }
 
-// Its derivative, sum i c[i] x^(i-1), the same way.
-template <std::size_t n>
-double derivative(const double (&c)[n], double x) {
-    double p = static_cast<double>(n - 1) * c[n - 1];
-    for (std::size_t i = n - 1; i-- > 1;) {
-        p = p * x + static_cast<double>(i) * c[i];
+// sum c[i] x^i for 16 coefficients by Estrin's scheme: pairs c[2i] +
+// c[2i+1] x, then pairs of those with x^2, x^4 and x^8. Fewer operations
+// wait on one another than in Horner's rule; the order is as fixed.
+double polynomial16(const double (&c)[16], double x) {
+    double level[8];
+    for (std::size_t i = 0; i < 8; ++i) {
+        level[i] = c[2 * i] + c[2 * i + 1] * x;
     }
-    return p;
+    double power = x * x;
+    for (std::size_t width = 8; width > 1; width /= 2) {
+        for (std::size_t i = 0; i < width / 2; ++i) {
+            level[i] = level[2 * i] + level[2 * i + 1] * power;
+        }
+        power = power * power;
+    }
+    return level[0];
+}
+
+// The polynomial and its derivative together, by Horner's rule: the
+// derivative gathers the partial values as they are made.
+struct value_and_slope {
+    double value;
+    double slope;
+};
+
+template <std::size_t n>
+value_and_slope polynomial_and_derivative(const double (&c)[n], double x) {
+    double p = c[n - 1];
+    double d = 0.0;
+    for (std::size_t i = n - 1; i-- > 0;) {
+        d = d * x + p;
+        p = p * x + c[i];
+    }
+    return {p, d};
 }
 
 double x_low(double t90) { return (portable_log(t90 / t_tpw) + 1.5) / 1.5; }
 double x_high(double t90) { return (t90 - 754.15) / 481.0; }
 
-double wr_low_anywhere(double t90) { return portable_exp(polynomial(a_low, x_low(t90))); }
+double wr_low_anywhere(double t90) { return portable_exp(polynomial16(a_low16, x_low(t90))); }
 double wr_high_anywhere(double t90) { return polynomial(c_high, x_high(t90)); }
 
-// dWr/dT90: Wr d(ln Wr)/dx dx/dT90, and dWr/dx dx/dT90.
-double slope_low(double t90, double wr) { return wr * derivative(a_low, x_low(t90)) / (1.5 * t90); }
-double slope_high(double t90) { return derivative(c_high, x_high(t90)) / 481.0; }
+
+
+// The reference functions' values at the ends of their ranges, worked out
+// once.
+struct reference_ends {
+    double low_lo, low_hi, high_lo, high_hi;
+};
+
+const reference_ends& ends() {
+    static const reference_ends e{wr_low_anywhere(low_lo), wr_low_anywhere(low_hi), wr_high_anywhere(high_lo),
+                                  wr_high_anywhere(high_hi)};
+    return e;
+}
 
 bool within(double x, double lo, double hi) { return lo <= x && x <= hi; }
 
@@ -78,15 +119,15 @@ double wr_low(double t90) { return within(t90, low_lo, low_hi) ? wr_low_anywhere
 double wr_high(double t90) { return within(t90, high_lo, high_hi) ? wr_high_anywhere(t90) : nan; }
 
 double t90_low_published(double wr) {
-    if (!within(wr, wr_low_anywhere(low_lo), wr_low_anywhere(low_hi))) {
+    if (!within(wr, ends().low_lo, ends().low_hi)) {
         return nan;
     }
     const double y = (portable_exp(portable_log(wr) / 6.0) - 0.65) / 0.35;
-    return t_tpw * polynomial(b_low, y);
+    return t_tpw * polynomial16(b_low, y);
 }
 
 double t90_high_published(double wr) {
-    if (!within(wr, wr_high_anywhere(high_lo), wr_high_anywhere(high_hi))) {
+    if (!within(wr, ends().high_lo, ends().high_hi)) {
         return nan;
     }
     return 273.15 + polynomial(d_high, (wr - 2.64) / 1.64);
@@ -94,22 +135,46 @@ double t90_high_published(double wr) {
 
 double t90_exact(double wr, reference f) {
     const bool low = f == reference::low;
-    double t = low ? t90_low_published(wr) : t90_high_published(wr);
+    if (low ? !within(wr, ends().low_lo, ends().low_hi) : !within(wr, ends().high_lo, ends().high_hi)) {
+        return nan;
+    }
+    double t = nan;
+    if (low) {
+        // (9a) is ln Wr = P(x): Newton's method on P - ln Wr in x, from the x
+        // of the published inverse, then T90 = 273.16 K exp(1.5 x - 1.5).
+        // A step of dx moves T90 by 1.5 T90 dx.
+        const double ln_wr = portable_log(wr);
+        const double y = (portable_exp(ln_wr / 6.0) - 0.65) / 0.35;
+        const double t0 = t_tpw * polynomial16(b_low, y);
+        double x = x_low(t0);
+        for (int step = 0; step < newton_most_steps; ++step) {
+            const double change = (polynomial16(a_low16, x) - ln_wr) / polynomial16(a_low_slope16, x);
+            x = x - change;
+            if (std::fabs(change) * 1.5 * t0 < newton_settled) {
+                t = t_tpw * portable_exp(1.5 * x - 1.5);
+                break;
+            }
+        }
+    } else {
+        // (10a) is a polynomial in x = (T90 - 754.15 K) / 481 K.
+        t = t90_high_published(wr);
+        for (int step = 0; step < newton_most_steps; ++step) {
+            // dWr/dT90 = dWr/dx / 481 K.
+            const value_and_slope p = polynomial_and_derivative(c_high, x_high(t));
+            const double change = (p.value - wr) / (p.slope / 481.0);
+            t = t - change;
+            if (std::fabs(change) < newton_settled) {
+                break;
+            }
+            t = step + 1 == newton_most_steps ? nan : t;
+        }
+    }
     if (std::isnan(t)) {
         return nan;
     }
-    for (int step = 0; step < newton_most_steps; ++step) {
-        const double value = low ? wr_low_anywhere(t) : wr_high_anywhere(t);
-        const double slope = low ? slope_low(t, value) : slope_high(t);
-        const double change = (value - wr) / slope;
-        t = t - change;
-        if (std::fabs(change) < newton_settled) {
-            const double lo = low ? low_lo : high_lo;
-            const double hi = low ? low_hi : high_hi;
-            return t < lo ? lo : t > hi ? hi : t;  // wr is in range: so is its T90
-        }
-    }
-    return nan;
+    const double lo = low ? low_lo : high_lo;
+    const double hi = low ? low_hi : high_hi;
+    return t < lo ? lo : t > hi ? hi : t;  // wr is in range: so is its T90
 }
 
 namespace {
@@ -220,7 +285,7 @@ double wr_of(const subrange& s, double t90) {
 }
 
 double t90_of(const subrange& s, double wr) {
-    const bool low = s.number <= 4 || (s.number == 5 && wr <= wr_low_anywhere(low_hi));
+    const bool low = s.number <= 4 || (s.number == 5 && wr <= ends().low_hi);
     return t90_exact(wr, low ? reference::low : reference::high);
 }
 

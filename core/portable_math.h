@@ -6,14 +6,16 @@
 
 namespace vornconv::core {
 
-// e^x: x = k ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that
-// k ln 2 is exact), e^r by its Taylor polynomial to degree 13, then scaled
-// by 2^k. NaN for NaN; 0 and +inf beyond the doubles' reach.
+// e^x: x = k ln 2 / 32 + r with |r| <= ln 2 / 64 (ln 2 in two parts, so
+// that k ln 2 / 32 is exact), e^r by its Taylor polynomial to degree 6,
+// times 2^(j/32) from a table, j = k mod 32, scaled by 2^(k div 32). NaN
+// for NaN; 0 and +inf beyond the doubles' reach.
 double portable_exp(double x);
 
-// ln x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s),
-// s = (m - 1) / (m + 1), by its series to s^23, plus e ln 2. NaN for NaN
-// and x < 0, -inf for 0, +inf for +inf.
+// ln x: x = m 2^e with m in [sqrt(1/2), sqrt(2)); m near c = 1 + j/64,
+// ln m = ln c (from a table) + 2 atanh(s), s = (m - c) / (m + c), by its
+// series to s^7; plus e ln 2. Near 1, c = 1 and ln c = 0: no cancellation.
+// NaN for NaN and x < 0, -inf for 0, +inf for +inf.
 double portable_log(double x);
 
 }  // namespace vornconv::core

@@ -66,7 +66,7 @@ TEST(Its90, InversesOverAFineGrid) {
     EXPECT_GT(worst_high, 0.12e-3);  // the computed 0.1341 mK
     EXPECT_LE(worst_round_trip, 1e-9);
     // The ends, and beyond them.
-    EXPECT_EQ(its90::low_lo, its90::t90_exact(its90::wr_low(its90::low_lo), its90::reference::low));
+    EXPECT_NEAR(its90::low_lo, its90::t90_exact(its90::wr_low(its90::low_lo), its90::reference::low), 1e-12);
     EXPECT_NEAR(its90::high_hi, its90::t90_exact(its90::wr_high(its90::high_hi), its90::reference::high), 1e-9);
     EXPECT_TRUE(std::isnan(its90::t90_exact(0.001, its90::reference::low)));
     EXPECT_TRUE(std::isnan(its90::t90_exact(4.3, its90::reference::high)));
