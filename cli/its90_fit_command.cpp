@@ -36,7 +36,7 @@ std::variant<fitted_sprt, std::string> fit_sprt(const options& o) {
     }
     fitted_sprt f;
     for (const calibration_point& p : given.points) {
-        const double kelvin = core::from_celsius(core::to_celsius(p.t, o.scale), VORN_SCALE_KELVIN);
+        const double kelvin = core::to_kelvin(p.t, o.scale);
         f.given_t.push_back(p.t);
         f.points.push_back({kelvin, o.rtpw ? p.r / *o.rtpw : p.r});
     }

@@ -12,9 +12,7 @@ conversion::conversion(const conversion_settings& settings) : settings_(settings
     }
 }
 
-double conversion::kelvin_of(double t) const {
-    return from_celsius(to_celsius(t, settings_.probe.scale), VORN_SCALE_KELVIN);
-}
+double conversion::kelvin_of(double t) const { return to_kelvin(t, settings_.probe.scale); }
 
 measurement_range sprt_range(const its90::sprt& s, scale_code scale) {
     const std::array<double, 2> r = its90::resistance_range(s);
@@ -95,8 +93,7 @@ outcome conversion::temperature_side(double x) const {
         return {x, problem::outside_span};
     }
     if (settings_.sprt) {
-        return checked(from_celsius(to_celsius(its90::temperature(*settings_.sprt, r), VORN_SCALE_KELVIN),
-                                    settings_.probe.scale));
+        return checked(from_kelvin(its90::temperature(*settings_.sprt, r), settings_.probe.scale));
     }
     return checked(temperature(settings_.probe, r));
 }

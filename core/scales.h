@@ -56,6 +56,15 @@ inline constexpr double kelvin_offset = initial_state.kelvin_offset;
 constexpr double to_celsius(double x, scale_code scale) { return vornconv::to_celsius(x, scale, kelvin_offset); }
 constexpr double from_celsius(double t, scale_code scale) { return vornconv::from_celsius(t, scale, kelvin_offset); }
 
+// A temperature of the scale in kelvin (T90 for ITS-90), and back: through
+// Celsius by the library's steps, none where the scale is kelvin already.
+constexpr double to_kelvin(double t, scale_code scale) {
+    return scale == VORN_SCALE_KELVIN ? t : from_celsius(to_celsius(t, scale), VORN_SCALE_KELVIN);
+}
+constexpr double from_kelvin(double t90, scale_code scale) {
+    return scale == VORN_SCALE_KELVIN ? t90 : from_celsius(to_celsius(t90, VORN_SCALE_KELVIN), scale);
+}
+
 // A temperature difference in degrees Celsius, in degrees of the scale:
 // times 9, divided by 5 for Fahrenheit; the same for Celsius and kelvin.
 constexpr double difference_from_celsius(double d, scale_code scale) {

@@ -28,7 +28,7 @@ from . import _core
 __version__: str = _core.version
 """The version of the vornconv library whose code this package runs."""
 
-__all__ = ["Conformity", "Fit", "fit", "resistance", "temperature", "tolerance", "ufuncs", "__version__"]
+__all__ = ["Conformity", "Fit", "fit", "its90", "resistance", "temperature", "tolerance", "ufuncs", "__version__"]
 
 Coefficients = Union[str, Tuple[float, float, float]]
 Range = Union[str, Tuple[float, float], None]
@@ -442,3 +442,6 @@ def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, u_t: Optional[npt.ArrayLike] = No
     with_u = u_t is not None
     return Fit(scale=scale, span=tuple(span), t=values(t), r=values(r), u_t=values(u_t) if with_u else None,
                u_r=values(u_r) if with_u else None, **result)
+
+
+from . import its90  # noqa: E402  (it uses the helpers above)

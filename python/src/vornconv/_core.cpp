@@ -6,6 +6,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
 #include <numpy/arrayobject.h>
 #include <numpy/ufuncobject.h>
@@ -25,6 +27,7 @@
 #include "core/fit.h"
 #include "core/measurement_range.h"
 #include "core/conformity.h"
+#include "core/its90.h"
 #include "core/tolerance_classes.h"
 #include "core/scales.h"
 #include "core/version.h"
@@ -323,6 +326,88 @@ py::list tolerance_classes() {
     return classes;
 }
 
+// ITS-90. Temperatures of the scale, to and from T90 in kelvin by the
+// library's steps.
+double kelvin_of(double t, core::scale_code scale) { return core::to_kelvin(t, scale); }
+double scale_of_kelvin(double t90, core::scale_code scale) { return core::from_kelvin(t90, scale); }
+
+template <class F>
+py::array_t<double> each(const input_array& in, F f) {
+    py::array_t<double> result(std::vector<py::ssize_t>(in.shape(), in.shape() + in.ndim()));
+    for (py::ssize_t i = 0; i < in.size(); ++i) {
+        result.mutable_data()[i] = f(in.data()[i]);
+    }
+    return result;
+}
+
+const core::its90::subrange& subrange_of(int number) {
+    if (number < 1 || number > 11) {
+        throw py::value_error("subrange: expected 1 to 11, got " + std::to_string(number));
+    }
+    return core::its90::subranges[static_cast<std::size_t>(number - 1)];
+}
+
+core::its90::sprt sprt_of(double rtpw, int number, const std::vector<double>& coefficients) {
+    const core::its90::subrange& s = subrange_of(number);
+    if (coefficients.size() != s.count) {
+        throw py::value_error("coefficients: subrange " + std::to_string(number) + " takes " +
+                              std::to_string(s.count) + " (" + std::string(s.names) + "), got " +
+                              std::to_string(coefficients.size()));
+    }
+    core::its90::sprt sprt{rtpw, &s, {}};
+    std::copy(coefficients.begin(), coefficients.end(), sprt.c.begin());
+    return sprt;
+}
+
+py::array_t<double> its90_wr(const input_array& t, core::scale_code scale) {
+    return each(t, [&](double x) {
+        const double k = kelvin_of(x, scale);
+        return k <= core::its90::low_hi ? core::its90::wr_low(k) : core::its90::wr_high(k);
+    });
+}
+
+py::array_t<double> its90_t90(const input_array& wr, core::scale_code scale) {
+    const double wr_tpw = core::its90::wr_low(core::its90::t_tpw);
+    return each(wr, [&](double x) {
+        return scale_of_kelvin(
+            core::its90::t90_exact(x, x <= wr_tpw ? core::its90::reference::low : core::its90::reference::high),
+            scale);
+    });
+}
+
+py::array_t<double> its90_temperature(const input_array& r, double rtpw, int number,
+                                      const std::vector<double>& coefficients, core::scale_code scale) {
+    const core::its90::sprt s = sprt_of(rtpw, number, coefficients);
+    return each(r, [&](double x) { return scale_of_kelvin(core::its90::temperature(s, x), scale); });
+}
+
+py::array_t<double> its90_resistance(const input_array& t, double rtpw, int number,
+                                     const std::vector<double>& coefficients, core::scale_code scale) {
+    const core::its90::sprt s = sprt_of(rtpw, number, coefficients);
+    return each(t, [&](double x) { return core::its90::resistance(s, kelvin_of(x, scale)); });
+}
+
+std::vector<double> its90_fit(const input_array& t, const input_array& w, int number, core::scale_code scale) {
+    if (t.size() != w.size()) {
+        throw py::value_error("fit: t90 and w hold " + std::to_string(t.size()) + " and " + std::to_string(w.size()) +
+                              " values; a point needs one of each");
+    }
+    std::vector<core::its90::point> points;
+    for (py::ssize_t i = 0; i < t.size(); ++i) {
+        points.push_back({kelvin_of(t.data()[i], scale), w.data()[i]});
+    }
+    auto fitted = core::its90::fit(subrange_of(number), points);
+    if (const auto* message = std::get_if<std::string>(&fitted)) {
+        throw py::value_error(*message);
+    }
+    return std::get<std::vector<double>>(fitted);
+}
+
+py::object its90_subrange(const std::string& word) {
+    const core::its90::subrange* s = core::its90::subrange_named(word);
+    return s == nullptr ? py::object(py::none()) : py::object(py::int_(s->number));
+}
+
 // The built-in sets: name -> (A, B, C), the names in the catalogue's order.
 py::dict built_in_sets() {
     py::dict sets;
@@ -376,6 +461,12 @@ PYBIND11_MODULE(_core, m) {
     m.def("tolerance", tolerance, "The tolerance of a class at temperatures; NaN outside its validity range.");
     m.def("conformity", conformity, "Each point's deviation from the IEC curve, its class, and the sensor's.");
     m.def("curve_deviation", curve_deviation, "A curve's deviation from the IEC curve at temperatures.");
+    m.def("its90_wr", its90_wr, "ITS-90 reference function Wr at temperatures of the scale.");
+    m.def("its90_t90", its90_t90, "The exact inverse of the reference functions, in the scale.");
+    m.def("its90_temperature", its90_temperature, "SPRT temperatures, in the scale, at resistances.");
+    m.def("its90_resistance", its90_resistance, "SPRT resistances at temperatures of the scale.");
+    m.def("its90_fit", its90_fit, "A subrange's coefficients from points (t, W).");
+    m.def("its90_subrange", its90_subrange, "The number of a subrange named by number or range, or None.");
     m.def(
         "nominal_r0_of", [](double r0) { return core::nominal_r0_of(r0); },
         "The nominal R0 (50, 100, 200, 500, 1000) within 1 % of r0, or None.");

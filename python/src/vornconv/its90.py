@@ -1,0 +1,88 @@
+"""The International Temperature Scale of 1990 for standard platinum
+resistance thermometers (SPRTs), over NumPy arrays: the reference function
+Wr(T90) and its exact inverse, an SPRT's temperature from its resistance and
+back by the deviation function of its subrange, and the coefficients of a
+subrange from calibration points. The converter's own code (vornconv
+--its90, vornconv its90-fit), compiled into the package.
+
+Temperatures are T90 in kelvin unless scale says "C" or "F". Subranges are
+numbered 1 to 11 as is usual (1 to 4 below the triple point of water, 5 from
+mercury to gallium, 6 to 11 from 0 degC up), or named by their range
+("0-660.323C"). Coefficients come in the order a, b, then c or c1 to c5,
+then d; subrange 6 takes W(660.323 degC) after d.
+
+    >>> from vornconv import its90
+    >>> its90.wr(273.16)
+    0.99999999
+"""
+from __future__ import annotations
+
+import numbers
+from typing import Sequence, Tuple, Union
+
+import numpy as np
+
+from . import _core
+from . import _real, _scale
+
+Subrange = Union[int, str]
+
+
+def _subrange(value: Subrange) -> int:
+    named = isinstance(value, (int, str)) and not isinstance(value, bool)
+    number = _core.its90_subrange(str(value)) if named else None
+    if number is None:
+        raise ValueError(f"subrange: expected 1 to 11, or a subrange's range such as '0-660.323C', got {value!r}")
+    return number
+
+
+def _coefficients(value: Sequence[float]) -> list:
+    try:
+        c = [float(x) for x in value]
+    except (TypeError, ValueError):
+        raise TypeError(f"coefficients: expected a sequence of numbers, got {value!r}") from None
+    return c
+
+
+def _result(values, result):
+    scalar = isinstance(values, numbers.Real) and not isinstance(values, np.ndarray)
+    return float(result) if scalar else result
+
+
+def wr(t90, *, scale: str = "K"):
+    """Wr(T90) by the reference function: (9a) from 13.8033 K to 273.16 K,
+    (10a) above to 1234.93 K; NaN outside."""
+    return _result(t90, _core.its90_wr(np.asarray(_real("t90", t90), dtype=np.float64), _scale(scale)))
+
+
+def t90(wr_values, *, scale: str = "K"):
+    """T90 at which the reference function gives Wr (the exact inverse, to
+    1e-12 K): (9a) for Wr up to its value at 273.16 K, (10a) above; NaN
+    where no temperature of the range gives it."""
+    return _result(wr_values, _core.its90_t90(np.asarray(_real("wr", wr_values), dtype=np.float64), _scale(scale)))
+
+
+def temperature(r, rtpw: float, subrange: Subrange, coefficients: Sequence[float], *, scale: str = "K"):
+    """T90 of an SPRT at resistances r (ohms): W = r / rtpw, Wr = W - dW(W)
+    by the subrange's deviation function, T90 the exact inverse of Wr; NaN
+    where T90 lies outside the subrange."""
+    return _result(r, _core.its90_temperature(np.asarray(_real("r", r), dtype=np.float64), float(rtpw),
+                                              _subrange(subrange), _coefficients(coefficients), _scale(scale)))
+
+
+def resistance(t, rtpw: float, subrange: Subrange, coefficients: Sequence[float], *, scale: str = "K"):
+    """The SPRT's resistance in ohms at temperatures t: the W with
+    W - dW(W) = Wr(T90), times rtpw; NaN outside the subrange."""
+    return _result(t, _core.its90_resistance(np.asarray(_real("t", t), dtype=np.float64), float(rtpw),
+                                             _subrange(subrange), _coefficients(coefficients), _scale(scale)))
+
+
+def fit(t, w, subrange: Subrange, *, scale: str = "K") -> Tuple[float, ...]:
+    """The coefficients of a subrange's deviation function from calibration
+    points (temperatures t, ratios W = R / R(273.16 K)): exact with as many
+    points as coefficients (the triple point of water adds none), least
+    squares with more; subrange 6 as the scale prescribes. ValueError with
+    the reason where the points cannot give them."""
+    return tuple(_core.its90_fit(np.asarray(_real("t", t), dtype=np.float64).ravel(),
+                                 np.asarray(_real("w", w), dtype=np.float64).ravel(), _subrange(subrange),
+                                 _scale(scale)))

@@ -1,0 +1,70 @@
+"""vornconv.its90 against the scale's Table 1 and the converter's --its90
+and its90-fit, bit for bit."""
+import json
+import math
+import os
+import subprocess
+
+import numpy as np
+import pytest
+
+from vornconv import its90
+
+PROGRAM = os.environ.get("VORNCONV_PROGRAM")
+needs_program = pytest.mark.skipif(not PROGRAM, reason="VORNCONV_PROGRAM names no converter")
+
+SPRT7 = (25.5, 7, (-1.4e-4, -1.1e-5, 3.1e-6))
+
+
+@pytest.mark.parametrize("t90,expected", [(13.8033, 0.00119007), (83.8058, 0.21585975), (302.9146, 1.11813889),
+                                          (1234.93, 4.28642053)])
+def test_wr_gives_table_1(t90, expected):
+    assert round(its90.wr(t90), 8) == expected
+
+
+def test_arrays_scales_and_the_exact_inverse():
+    t = np.array([[20.0, 100.0], [300.0, 1000.0]])
+    back = its90.t90(its90.wr(t))
+    assert back.shape == (2, 2)
+    np.testing.assert_allclose(back, t, rtol=0, atol=1e-9)
+    assert its90.wr(0.01, scale="C") == pytest.approx(its90.wr(273.16), abs=1e-15)
+    assert math.isnan(its90.wr(10.0)) and math.isnan(its90.t90(5.0))
+
+
+@needs_program
+def test_conversions_are_the_converters():
+    rtpw, number, c = SPRT7
+    t = [0.0, 100.0, 419.527, 660.323]
+    r = its90.resistance(t, rtpw, number, c, scale="C")
+    options = ["--its90", str(number), "--rtpw", repr(rtpw), "--coefficients", ",".join(map(repr, c)), "--scale", "C"]
+    out = subprocess.run([PROGRAM, "resistance", *options, "--", *map(repr, t)], capture_output=True, text=True,
+                         check=True).stdout
+    assert r.tolist() == [float(x) for x in out.split()]
+    out = subprocess.run([PROGRAM, "temperature", *options, "--", *map(repr, r)], capture_output=True, text=True,
+                         check=True).stdout
+    assert its90.temperature(r, rtpw, "0-660.323C", c, scale="C").tolist() == [float(x) for x in out.split()]
+
+
+@needs_program
+def test_fit_is_the_converters():
+    rtpw, number, c = SPRT7
+    t = [505.078, 692.677, 933.473]
+    w = its90.resistance(t, rtpw, number, c) / rtpw
+    fitted = its90.fit([273.16, *t], [1.0, *w], number)
+    args = [f"{x!r},{y!r}" for x, y in zip(t, w)]
+    out = subprocess.run([PROGRAM, "its90-fit", "--subrange", "7", "--scale", "K", "--format", "json", "--", *args],
+                         capture_output=True, text=True, check=True).stdout
+    assert list(fitted) == json.loads(out)["coefficients"]
+    np.testing.assert_allclose(fitted, c, rtol=1e-9)
+
+
+@pytest.mark.parametrize("call,error,message", [
+    (lambda: its90.temperature(25.0, 25.5, 12, (1.0,)), ValueError, "subrange: expected 1 to 11"),
+    (lambda: its90.temperature(25.0, 25.5, 7, (1.0, 2.0)), ValueError, r"coefficients: subrange 7 takes 3"),
+    (lambda: its90.fit([100.0], [0.4], 4), ValueError, "need 2 points"),
+    (lambda: its90.wr("300"), TypeError, "t90: expected real numbers"),
+    (lambda: its90.wr(300.0, scale="R"), ValueError, "scale"),
+])
+def test_errors_name_the_argument(call, error, message):
+    with pytest.raises(error, match=message):
+        call()
