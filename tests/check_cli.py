@@ -804,6 +804,13 @@ class ReadmeExamples(unittest.TestCase):
                              "--format c --name pt100_codes".split())
         self.assertEqual((0, self.snippet["C table"]), (status, out))
 
+    def test_sprt_calibration_and_conversion(self):
+        status, out, err = run(["its90-fit", "--subrange", "7", "--rtpw", "25.50218"], self.snippet["sprt.csv"])
+        self.assertEqual((0, self.snippet["sprt.csv fitted"], ""), (status, out, err))
+        options = out.splitlines()[-1].split()
+        status, out, err = run(["temperature", *options, "--", "25.50218", "50", "80"])
+        self.assertEqual((0, self.snippet["sprt converted"], ""), (status, out, err))
+
     def test_table_with_tolerance_class(self):
         status, out, _ = run("table --from 0 --to 100 --step 50 --class A".split())
         self.assertEqual((0, self.snippet["table with class A"]), (status, out))
