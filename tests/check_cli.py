@@ -698,6 +698,18 @@ class UsageErrors(unittest.TestCase):
         (["firmware", "--rref", "430", "--adc-bits", "15", "--from", "100", "--to", "0"], "must lie below --to"),
         (["firmware", "--rref", "430", "--adc-bits", "15", "--from", "-300", "--to", "0"], "out of range: '-300'"),
         (["firmware", "--rref", "430", "--adc-bits", "15", "--range", "none"], "--range none needs --from and --to"),
+        (["resistance", "--its90", "7", "--coefficients", "1,2,3", "0"], "--its90: expected --rtpw as well"),
+        (["resistance", "--its90", "7", "--rtpw", "25", "0"], "--its90: expected --coefficients: subrange 7 takes 3"),
+        (["resistance", "--its90", "7", "--rtpw", "25", "--coefficients", "1,2", "0"],
+         "--coefficients: subrange 7 takes 3 (a,b,c), got 2"),
+        (["resistance", "--its90", "12", "--rtpw", "25", "--coefficients", "1", "0"],
+         "--its90: expected a subrange 1 to 11, or its range"),
+        (["resistance", "--its90", "10", "--rtpw", "25", "--coefficients", "1", "--set", "US", "0"],
+         "--its90: an SPRT has no Callendar-Van Dusen coefficients or R0"),
+        (["resistance", "--its90", "10", "--rtpw", "25", "--coefficients", "1", "--range", "none", "0"],
+         "--range: an SPRT's range is its subrange's"),
+        (["resistance", "--rtpw", "25", "0"], "--rtpw: only with --its90"),
+        (["its90-fit", "1,1"], "its90-fit: expected --subrange"),
     ]
 
     def test_cases(self):
@@ -707,6 +719,44 @@ class UsageErrors(unittest.TestCase):
                 self.assertEqual((2, ""), (status, out))
                 self.assertIn(message, err)
                 self.assertEqual(1, err.count("\n"), err)
+
+
+class Sprt(unittest.TestCase):
+    SPRT = ["--its90", "6", "--rtpw", "25.5", "--coefficients", "-1.4e-4,-1.1e-5,3.1e-6,2.2e-5,3.3756"]
+
+    def test_range_ends_in_each_scale(self):
+        # The ends as the scale writes them are in; beyond them is out.
+        for scale, inside, outside in [("C", ["0", "961.78"], "961.79"), ("K", ["273.15", "1234.93"], "1235"),
+                                       ("F", ["32", "1763.204"], "1764")]:
+            with self.subTest(scale=scale):
+                status, out, err = run(["resistance", *self.SPRT, "--scale", scale, "--", *inside, outside])
+                self.assertEqual(1, status)
+                self.assertEqual(3, len(out.splitlines()))
+                self.assertEqual("", out.splitlines()[2])
+                self.assertIn(f"out of range: '{outside}' (outside ITS-90 subrange 6", err)
+                # And back: the resistances of the ends give the ends.
+                low, high = (float(x) for x in out.splitlines()[:2])
+                status, out, _ = run(["temperature", *self.SPRT, "--scale", scale, "--", repr(low), repr(high)])
+                self.assertEqual(0, status)
+                for given, back in zip(inside, out.split()):
+                    self.assertAlmostEqual(float(given), float(back), delta=1e-9)
+
+    def test_subrange_by_its_range(self):
+        by_number = run(["resistance", *self.SPRT, "100"])
+        by_range = run(["resistance", *self.SPRT[:1], "0C-961.78C", *self.SPRT[2:], "100"])
+        self.assertEqual(by_number, by_range)
+
+    def test_fit_refusals(self):
+        for args, message in [
+            (["--subrange", "4", "--scale", "K", "--", "83.8058,0.2158"], "need 2 points besides the triple point of water"),
+            (["--subrange", "6", "--scale", "K", "--", "505.078,1.89", "692.677,2.56", "933.473,3.37"],
+             "d needs a point above 933.473 K"),
+            (["--subrange", "11", "--", "40,1.15"], "lies outside subrange 11"),
+        ]:
+            with self.subTest(args=args):
+                status, out, err = run(["its90-fit", *args])
+                self.assertEqual((1, ""), (status, out))
+                self.assertIn(message, err)
 
 
 class Firmware(unittest.TestCase):
