@@ -29,6 +29,16 @@ CONVERTER_RUNS = [
     (["temperature", "--scale", "K", "--format", "csv"], b"# logger\r\n60.25584\r\n\r\nabc\r\n-250\n0"),
     (["table", "--from", "-200", "--to", "850", "--step", "12.5", "--set", "3", "--digits", "6"], None),
     (["temperature", "--alpha", "0.00385055", "--delta", "1.4998", "--beta", "0.10863", "80.3"], None),
+    # ITS-90: exp and log of vornconv's own, the same bits everywhere.
+    (["table", "--its90", "1", "--rtpw", "25.5", "--coefficients",
+      "-1.2e-4,2.1e-5,2.4e-8,-3.1e-9,4.2e-10,-5.3e-11,6.1e-12", "--scale", "K", "--from", "13.8033", "--to",
+      "273.16", "--step", "0.25"], None),
+    (["table", "--its90", "6", "--rtpw", "25.5", "--coefficients", "-1.4e-4,-1.1e-5,3.1e-6,2.2e-5,3.3756",
+      "--from", "0", "--to", "961.78", "--step", "1.5"], None),
+    (["temperature", "--its90", "4", "--rtpw", "25.5", "--coefficients", "-1.7e-4,1.3e-5", "--scale", "K"],
+     "\n".join(str(5.6 + 0.0137 * k) for k in range(1450)).encode()),
+    (["its90-fit", "--subrange", "2", "--scale", "K", "--", "13.8033,0.0011892", "24.5561,0.0084406",
+      "54.3584,0.0916904", "83.8058,0.2158142", "234.3156,0.8441618"], None),
 ]
 
 # A Windows program may need these, which every Windows has.
