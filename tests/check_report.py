@@ -64,6 +64,7 @@ def shortest(x):
 
 class Report(unittest.TestCase):
     def report_and_json(self, name, *args):
+        """The report and the JSON of the points in DATA/name, or in the file at path name."""
         path = os.path.join(DATA, name)
         with tempfile.TemporaryDirectory() as tmp:
             report = os.path.join(tmp, "report.html")
@@ -90,7 +91,7 @@ class Report(unittest.TestCase):
                         points = os.path.join(tmp, "points.csv")
                         with open(points, "w") as f:
                             f.write(stdin)
-                        page, result = self.report_and_json_of(points, *args)
+                        page, result = self.report_and_json(points, *args)
                 else:
                     page, result = self.report_and_json(name, *args)
                 tables = Tables()
@@ -117,17 +118,6 @@ class Report(unittest.TestCase):
                                  facts["Calibrated span"].rsplit(" ", 1)[0])
                 self.assertEqual(str(result["dof"]), facts["Degrees of freedom \u03bd"])
                 self.assertEqual(shortest(result["birge_ratio"]), facts["Birge ratio"])
-
-    def report_and_json_of(self, path, *args):
-        with tempfile.TemporaryDirectory() as tmp:
-            report = os.path.join(tmp, "report.html")
-            status, _, err = fit("-i", path, "--report", report, *args)
-            self.assertEqual((0, ""), (status, err))
-            with open(report, encoding="utf-8") as f:
-                page = f.read()
-        status, out, err = fit("-i", path, "--format", "json", *args)
-        self.assertEqual(0, status, err)
-        return page, json.loads(out)
 
     def test_self_contained_with_command_line_and_version(self):
         page, result = self.report_and_json("pt100_calibration.csv")
