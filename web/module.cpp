@@ -1,0 +1,216 @@
+// The WebAssembly module of the web page: the library's eight exports (so
+// that the page and its tests get the library's own bits), and the core's
+// conversions, table grids, fit and tolerance classes as plain
+// functions over doubles and arrays in the module's memory. (Numbers are
+// printed by the page: the shortest decimals of JavaScript, written as the
+// converter writes them.) Nothing here
+// computes on its own: each function hands its arguments to the core.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/conformity.h"
+#include "core/conversion.h"
+#include "core/fit.h"
+#include "core/measurement_range.h"
+#include "core/catalogue.h"
+#include "core/sensor.h"
+#include "core/table_grid.h"
+#include "core/tolerance_classes.h"
+
+#define VC_EXPORT(name) extern "C" __attribute__((export_name(#name))) 
+
+namespace core = vornconv::core;
+
+namespace {
+
+constexpr double no_value = std::numeric_limits<double>::quiet_NaN();
+
+// The settings of a conversion as the page passes them, in this order.
+enum setting {
+    setting_r0,
+    setting_a,
+    setting_b,
+    setting_c,
+    setting_scale,
+    setting_range,  // 0 none, 1 the default, 2 from lo to hi in the scale
+    setting_lo,
+    setting_hi,
+    setting_rref,      // NaN: none
+    setting_adc_bits,  // 0: none
+    setting_lead,      // NaN: none
+    setting_count,
+};
+
+core::conversion conversion_of(const double* s) {
+    core::conversion_settings settings;
+    settings.probe = {s[setting_r0], {s[setting_a], s[setting_b], s[setting_c]},
+                      static_cast<core::scale_code>(s[setting_scale])};
+    if (s[setting_range] == 1.0) {
+        settings.range = core::default_range(settings.probe);
+    } else if (s[setting_range] == 2.0) {
+        settings.range = core::range_of(settings.probe, s[setting_lo], s[setting_hi], settings.probe.scale);
+    }
+    if (!std::isnan(s[setting_rref])) {
+        settings.raw.rref = s[setting_rref];
+    }
+    settings.raw.adc_bits = static_cast<int>(s[setting_adc_bits]);
+    if (!std::isnan(s[setting_lead])) {
+        settings.raw.lead = s[setting_lead];
+    }
+    return core::conversion(settings);
+}
+
+}  // namespace
+
+VC_EXPORT(vc_alloc) void* vc_alloc(std::size_t bytes) { return std::malloc(bytes); }
+VC_EXPORT(vc_free) void vc_free(void* p) { std::free(p); }
+
+// Temperature -> the resistance side (forward 1) or back (forward 0), as
+// the converter converts: result[0] the value; returns the problem (0 none,
+// 3 out of range, 4 not a code, 5 code out of range, 6 no result).
+VC_EXPORT(vc_convert) int vc_convert(int forward, const double* settings, double value, double* result) {
+    const core::conversion c = conversion_of(settings);
+    const core::outcome o = forward != 0 ? c.resistance_side(value) : c.temperature_side(value);
+    result[0] = o.value;
+    return static_cast<int>(o.trouble);
+}
+
+// The ends of the range of the settings, in the scale: lo, hi.
+VC_EXPORT(vc_range) int vc_range(const double* settings, double* ends) {
+    const auto& range = conversion_of(settings).settings().range;
+    ends[0] = range ? range->lo : no_value;
+    ends[1] = range ? range->hi : no_value;
+    return range ? 1 : 0;
+}
+
+// A table's temperatures: how many, and the i-th; 0 where there are too many.
+VC_EXPORT(vc_table_count) long vc_table_count(double from, double to, double step) {
+    const auto grid = core::table_grid::make(from, to, step);
+    return grid ? grid->count() : 0;
+}
+
+VC_EXPORT(vc_table_at) double vc_table_at(double from, double to, double step, long i) {
+    const auto grid = core::table_grid::make(from, to, step);
+    return grid ? grid->at(i) : no_value;
+}
+
+// The fit of n points (t, r[, u_t, u_r] each, `stride` doubles apart) in
+// the scale, R0 fixed unless fixed_r0 is NaN. out: r0, a, b, c, alpha,
+// delta, beta, k u of r0, a, b, c (NaN where not estimated), dof, rms
+// ohms, rms degrees, Birge ratio, span lo, span hi, c fitted, r0 fitted,
+// then per point residual ohms, residual degrees, k u of the residual.
+// Returns 0, or the length of the message written to `message`.
+VC_EXPORT(vc_fit)
+int vc_fit(const double* points, int n, int with_uncertainties, int scale, double fixed_r0, double coverage,
+           int accept_implausible, double* out, char* message, int message_size) {
+    std::vector<core::calibration_point> p;
+    const int stride = with_uncertainties != 0 ? 4 : 2;
+    for (int i = 0; i < n; ++i) {
+        const double* q = points + i * stride;
+        p.push_back({q[0], q[1], stride == 4 ? q[2] : 0.0, stride == 4 ? q[3] : 0.0});
+    }
+    const auto s = static_cast<core::scale_code>(scale);
+    std::optional<double> r0;
+    if (!std::isnan(fixed_r0)) {
+        r0 = fixed_r0;
+    }
+    auto fitted = core::fit_calibration(p, {s, r0, with_uncertainties != 0});
+    std::string why;
+    if (const auto* m = std::get_if<std::string>(&fitted)) {
+        why = *m;
+    } else if (accept_implausible == 0) {
+        why = core::implausibility(std::get<core::fitted_coefficients>(fitted), s).value_or(std::string());
+    }
+    if (!why.empty()) {
+        const std::size_t length = std::min(why.size(), static_cast<std::size_t>(message_size));
+        std::memcpy(message, why.data(), length);
+        return static_cast<int>(length);
+    }
+    const auto& f = std::get<core::fitted_coefficients>(fitted);
+    const auto u = [&](std::size_t k) {
+        return f.uncertainty_estimated ? coverage * std::sqrt(f.covariance[k][k]) : no_value;
+    };
+    const double head[] = {f.r0,
+                           f.a,
+                           f.b,
+                           f.c,
+                           f.alpha,
+                           f.delta,
+                           f.beta,
+                           f.r0_fitted ? u(0) : 0.0,
+                           u(1),
+                           u(2),
+                           f.c_fitted ? u(3) : 0.0,
+                           static_cast<double>(f.dof),
+                           f.rms_residual_ohms,
+                           f.rms_residual_degrees,
+                           f.birge_ratio,
+                           f.span_lo,
+                           f.span_hi,
+                           f.c_fitted ? 1.0 : 0.0,
+                           f.r0_fitted ? 1.0 : 0.0};
+    std::memcpy(out, head, sizeof head);
+    double* rows = out + sizeof head / sizeof head[0];
+    for (int i = 0; i < n; ++i) {
+        rows[3 * i] = f.residual_ohms[static_cast<std::size_t>(i)];
+        rows[3 * i + 1] = f.residual_degrees[static_cast<std::size_t>(i)];
+        rows[3 * i + 2] = coverage * core::residual_uncertainty(f, p[static_cast<std::size_t>(i)],
+                                                                  static_cast<std::size_t>(i), s);
+    }
+    return 0;
+}
+
+// The tolerance of class k (0 AA .. 3 C) for the element (0 wire, 1 film)
+// at t in the scale; NaN outside its range.
+VC_EXPORT(vc_tolerance) double vc_tolerance(int k, int element, double t, int scale) {
+    if (k < 0 || k > 3) {
+        return no_value;
+    }
+    return core::tolerance_at(core::tolerance_classes[static_cast<std::size_t>(k)],
+                              element == 0 ? core::element_kind::wire : core::element_kind::film, t,
+                              static_cast<core::scale_code>(scale));
+}
+
+// The IEC curve's temperature for the resistance of the curve (r0; a, b,
+// c) at t, minus t: its deviation from the IEC curve with nominal R0.
+VC_EXPORT(vc_curve_deviation)
+double vc_curve_deviation(double r0, double a, double b, double c, int scale, double t, double nominal_r0) {
+    return core::curve_deviation({r0, {a, b, c}, static_cast<core::scale_code>(scale)}, t, nominal_r0);
+}
+
+// The A, B, C of a built-in set by type code (0 IEC, 1, 2 US, 3), as the
+// library holds them when loaded.
+VC_EXPORT(vc_set_coefficients) void vc_set_coefficients(int type, double* abc) {
+    const core::coefficient_set& set = core::set_of_type(type).coefficients();
+    abc[0] = set.a;
+    abc[1] = set.b;
+    abc[2] = set.c;
+}
+
+// A, B, C of a certificate's alpha, delta and beta.
+VC_EXPORT(vc_certificate) void vc_certificate(double alpha, double delta, double beta, double* abc) {
+    const core::coefficient_set set = core::coefficients_of({alpha, delta, beta});
+    abc[0] = set.a;
+    abc[1] = set.b;
+    abc[2] = set.c;
+}
+
+// The nominal R0 within 1 % of r0 (50, 100, 200, 500, 1000), or NaN.
+VC_EXPORT(vc_nominal_r0) double vc_nominal_r0(double r0) { return core::nominal_r0_of(r0).value_or(no_value); }
+
+// The deviation of a point (t, r) from the IEC curve with nominal R0, and
+// the expanded uncertainty of it from u_t and u_r with coverage k.
+VC_EXPORT(vc_point_deviation)
+double vc_point_deviation(double t, double r, double nominal_r0, int scale) {
+    return core::deviation_from_iec(t, r, nominal_r0, static_cast<core::scale_code>(scale));
+}
+
+VC_EXPORT(vc_point_deviation_u)
+double vc_point_deviation_u(double r, double u_t, double u_r, double nominal_r0, int scale, double k) {
+    return k * core::deviation_uncertainty(r, u_t, u_r, nominal_r0, static_cast<core::scale_code>(scale));
+}

@@ -1,0 +1,144 @@
+// The vornconv WebAssembly module: the library's and the core's own code,
+// compiled from the same sources as the converter. Every result here comes
+// from it; this file only moves numbers in and out of its memory.
+
+export const scales = { C: 0, F: 1, K: 2 };
+export const units = { C: "°C", F: "°F", K: "K" };
+export const classes = ["AA", "A", "B", "C"];
+export const problems = {
+  0: null,
+  3: "out of range",
+  4: "not a code from 0 to 2^bits - 1",
+  5: "needs a code beyond the ADC's",
+  6: "no result",
+};
+
+export async function load(source = new URL("vornconv.wasm", import.meta.url)) {
+  const bytes = source instanceof ArrayBuffer || ArrayBuffer.isView(source)
+    ? source
+    : await (await fetch(source)).arrayBuffer();
+  // The C library's stdio is linked in but never used (the module writes
+  // no file): every system call it might import answers "not supported".
+  const wasi = new Proxy({}, { get: () => () => 52 });
+  const { instance } = await WebAssembly.instantiate(bytes, { wasi_snapshot_preview1: wasi });
+  return new Vornconv(instance.exports);
+}
+
+const SETTINGS = 11;
+
+export class Vornconv {
+  constructor(exports) {
+    this.x = exports;
+    this.scratch = exports.vc_alloc(8 * 64);
+  }
+
+  view() {
+    return new DataView(this.x.memory.buffer);
+  }
+
+  put(offset, values) {
+    const v = this.view();
+    values.forEach((value, i) => v.setFloat64(offset + 8 * i, value, true));
+  }
+
+  get(offset, i = 0) {
+    return this.view().getFloat64(offset + 8 * i, true);
+  }
+
+  // settings: { r0, a, b, c, scale ("C"|"F"|"K"), range: "IEC" | null |
+  // [lo, hi], rref, adcBits, lead }
+  settingsAt(s) {
+    const range = s.range === "IEC" ? 1 : s.range ? 2 : 0;
+    const [lo, hi] = Array.isArray(s.range) ? s.range : [NaN, NaN];
+    this.put(this.scratch, [s.r0, s.a, s.b, s.c, scales[s.scale], range, lo, hi,
+      s.rref ?? NaN, s.adcBits ?? 0, s.lead ?? NaN]);
+    return this.scratch;
+  }
+
+  // The resistance side at temperature t (forward) or the temperature at a
+  // value of the resistance side: { value, problem }.
+  convert(forward, settings, value) {
+    const at = this.settingsAt(settings);
+    const out = at + 8 * SETTINGS;
+    const problem = this.x.vc_convert(forward ? 1 : 0, at, value, out);
+    return { value: this.get(out), problem: problems[problem] ?? (problem ? "bad value" : null) };
+  }
+
+  range(settings) {
+    const at = this.settingsAt(settings);
+    const out = at + 8 * SETTINGS;
+    return this.x.vc_range(at, out) ? [this.get(out), this.get(out, 1)] : null;
+  }
+
+  libraryVersion() {
+    this.x.vorn_library_version(this.scratch);
+    return this.view().getInt32(this.scratch, true);
+  }
+
+  setCoefficients(type) {
+    this.x.vc_set_coefficients(type, this.scratch);
+    return [this.get(this.scratch), this.get(this.scratch, 1), this.get(this.scratch, 2)];
+  }
+
+  certificate(alpha, delta, beta) {
+    this.x.vc_certificate(alpha, delta, beta, this.scratch);
+    return [this.get(this.scratch), this.get(this.scratch, 1), this.get(this.scratch, 2)];
+  }
+
+  // The temperatures of a table from `from` to `to` by `step`; null where
+  // there would be too many.
+  tableTemperatures(from, to, step) {
+    const n = Number(this.x.vc_table_count(from, to, step));
+    if (n <= 0) return null;
+    const ts = [];
+    for (let i = 0; i < n; i++) ts.push(this.x.vc_table_at(from, to, step, i));
+    return ts;
+  }
+
+  tolerance(cls, element, t, scale) {
+    return this.x.vc_tolerance(classes.indexOf(cls), element === "film" ? 1 : 0, t, scales[scale]);
+  }
+
+  curveDeviation(r0, a, b, c, scale, t, nominalR0) {
+    return this.x.vc_curve_deviation(r0, a, b, c, scales[scale], t, nominalR0);
+  }
+
+  nominalR0(r0) {
+    const n = this.x.vc_nominal_r0(r0);
+    return Number.isNaN(n) ? null : n;
+  }
+
+  // The fit of points ([t, r] or [t, r, u_t, u_r] each) in the scale; R0
+  // fixed where fixedR0 is a number. { error } or the fit.
+  fit(points, uncertainties, scale, { fixedR0 = NaN, coverage = 2, acceptImplausible = false } = {}) {
+    const stride = uncertainties ? 4 : 2;
+    const n = points.length;
+    const input = this.x.vc_alloc(8 * stride * n);
+    const head = 19;
+    const out = this.x.vc_alloc(8 * (head + 3 * n));
+    const message = this.x.vc_alloc(1024);
+    try {
+      this.put(input, points.flatMap((p) => p.slice(0, stride)));
+      const length = this.x.vc_fit(input, n, uncertainties ? 1 : 0, scales[scale], fixedR0, coverage,
+        acceptImplausible ? 1 : 0, out, message, 1024);
+      if (length > 0) {
+        return { error: new TextDecoder().decode(new Uint8Array(this.x.memory.buffer, message, length)) };
+      }
+      const g = (i) => this.get(out, i);
+      const u = (x) => (Number.isNaN(x) ? null : x);
+      return {
+        r0: g(0), a: g(1), b: g(2), c: g(3), alpha: g(4), delta: g(5), beta: g(6),
+        U: { r0: u(g(7)), a: u(g(8)), b: u(g(9)), c: u(g(10)) },
+        dof: g(11), rmsOhms: g(12), rmsDegrees: g(13), birge: u(g(14)),
+        span: [g(15), g(16)], cFitted: g(17) === 1, r0Fitted: g(18) === 1,
+        residuals: points.map((p, i) => ({
+          t: p[0], r: p[1], ohms: g(head + 3 * i), degrees: g(head + 3 * i + 1), U: u(g(head + 3 * i + 2)),
+        })),
+      };
+    } finally {
+      this.x.vc_free(input);
+      this.x.vc_free(out);
+      this.x.vc_free(message);
+    }
+  }
+}
