@@ -331,7 +331,11 @@ function everything() {
 
 async function main() {
   try {
-    vc = await load();
+    // The page's script carries the module where it was built as one file
+    // (so that it opens from a folder, where a browser fetches nothing).
+    vc = await load(typeof VORNCONV_WASM_BASE64 === "string"
+      ? Uint8Array.from(atob(VORNCONV_WASM_BASE64), (c) => c.charCodeAt(0))
+      : undefined);
   } catch (error) {
     $("status").textContent = `The WebAssembly module did not load: ${error.message}`;
     return;

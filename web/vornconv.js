@@ -13,7 +13,9 @@ export const problems = {
   6: "no result",
 };
 
-export async function load(source = new URL("vornconv.wasm", import.meta.url)) {
+// The module from its bytes, or fetched from a URL (by default the
+// vornconv.wasm beside the page).
+export async function load(source = "vornconv.wasm") {
   const bytes = source instanceof ArrayBuffer || ArrayBuffer.isView(source)
     ? source
     : await (await fetch(source)).arrayBuffer();

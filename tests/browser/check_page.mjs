@@ -9,7 +9,8 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { launch, notBlank, serve, watchedPage } from "./chromium.mjs";
 
 const [webDir, program, readme, screenshots] = process.argv.slice(2);
@@ -84,8 +85,17 @@ try {
     writeFileSync(join(screenshots, "web_page_390x844.png"), narrow);
   }
   assert.deepEqual(problems, []);
+
+  // Opened from the folder, with no server: the one script carries all.
+  const folder = pathToFileURL(resolve(webDir)).href;
+  const local = await watchedPage(browser.context, { width: 1280, height: 800 }, [folder + "/"]);
+  await local.page.goto(`${folder}/index.html`, { waitUntil: "load" });
+  await local.page.waitForFunction(() => document.getElementById("status").textContent === "Ready.");
+  await local.page.getByLabel("Temperature").fill("100");
+  await local.page.waitForFunction(() => document.getElementById("t-out").textContent === "138.50549999999998 Ω");
+  assert.deepEqual(local.problems, []);
   console.log(`page: loaded and ready in ${loadTime} ms; convert, table CSV, fit as the converter; ` +
-    "no console error, no outside request");
+    "no console error, no outside request; also opened from its folder");
 } finally {
   await browser.close();
   server.close();

@@ -62,8 +62,9 @@ export async function launch() {
 }
 
 // A page that records its console errors, uncaught exceptions and every
-// request that leaves 127.0.0.1.
-export async function watchedPage(context, viewport) {
+// request that leaves 127.0.0.1 (or the addresses that start with one of
+// `allowed`).
+export async function watchedPage(context, viewport, allowed = []) {
   const page = await context.newPage();
   if (viewport) await page.setViewportSize(viewport);
   const problems = [];
@@ -73,7 +74,8 @@ export async function watchedPage(context, viewport) {
   page.on("pageerror", (error) => problems.push(`uncaught: ${error.message}`));
   page.on("request", (request) => {
     const url = request.url();
-    if (!url.startsWith("http://127.0.0.1:") && !url.startsWith("data:") && !url.startsWith("blob:")) {
+    const inside = ["http://127.0.0.1:", "data:", "blob:", ...allowed].some((prefix) => url.startsWith(prefix));
+    if (!inside) {
       problems.push(`request outside 127.0.0.1: ${url}`);
     }
   });
