@@ -152,6 +152,7 @@ public:
         } else if (header_lines_left_ > 0) {
             --header_lines_left_;
             out_.put(text);
+            pad_to_header(text, fields_.size(), true);
             for (std::size_t k = 0; k < indices_.size() * (uncertainty_ ? 2 : 1); ++k) {
                 out_.put(options_.delimiter);
             }
@@ -268,6 +269,28 @@ private:
         out_.put('\n');
     }
 
+    // A record with fewer fields than the header gets empty ones after its
+    // own, so that the added fields stand under their names. `split` fields
+    // were split off; where that was all that was asked for, the rest are
+    // counted (by their delimiters where no quote follows).
+    void pad_to_header(std::string_view text, std::size_t split, bool closed) {
+        if (header_fields_ == 0 || !closed) {
+            return;
+        }
+        std::size_t count = split;
+        if (split == wanted_ && wanted_ < header_fields_) {
+            if (text.find('"') == std::string_view::npos) {
+                count = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), options_.delimiter));
+            } else {
+                split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), all_fields_);
+                count = all_fields_.size();
+            }
+        }
+        for (; count < header_fields_; ++count) {
+            out_.put(options_.delimiter);
+        }
+    }
+
     void pass(std::string_view text) {
         out_.put(text);
         end_line();
@@ -277,6 +300,7 @@ private:
     void header(std::string_view text) {
         header_pending_ = false;
         split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+        header_fields_ = fields_.size();
         std::vector<std::string> names;
         for (const field& f : fields_) {
             names.push_back(std::string(trim_blanks(field_value(f))));
@@ -313,6 +337,7 @@ private:
     void record(std::string_view text) {
         const bool closed = split_fields(text, options_.delimiter, wanted_, fields_);
         out_.put(text);
+        pad_to_header(text, fields_.size(), closed);
         for (std::size_t k = 0; k < indices_.size(); ++k) {
             out_.put(options_.delimiter);
             column(k, text, closed);
@@ -367,6 +392,8 @@ private:
     std::vector<std::string> labels_;   // how messages name each column
     std::size_t wanted_ = 0;            // fields to split off each record
     std::vector<field> fields_;
+    std::vector<field> all_fields_;     // a whole record's, where its fields are counted
+    std::size_t header_fields_ = 0;     // the header's fields; 0 without a header
     const bool uncertainty_ = options_.uncertainty;
     int skipped_ = 0;                // of the --skip lines
     int header_lines_left_ = 0;      // of the header's later lines

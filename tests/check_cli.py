@@ -275,7 +275,7 @@ class Columns(unittest.TestCase):
             f"2026-12-12T10:01,,80.306281875,,{t[2]!r}\r\n"
             f'"2026-12-12T10:02, noon","110.5", 119.4 ,{t[3]!r},{t[4]!r}\r\n'
             "2026-12-12T10:03,abc,-9999,,\r\n"
-            f"2026-12-12T10:04,100.39,{t[5]!r},\r\n".replace("0.0,", "0,"),
+            f"2026-12-12T10:04,100.39,,{t[5]!r},\r\n".replace("0.0,", "0,"),
             out)
         self.assertEqual([
             "vornconv: line 7, column 2 ('ch1_ohms'): not a number: 'abc'",

@@ -84,6 +84,13 @@ CASES = [
     ("empty.csv", "-i", ["--column", "ch1"], b"", ["--column: no header line: the input is empty"], 2),
     ("empty.csv", "stdin", ["--column", "ch1"], b"", ["--column: no header line: the input is empty"], 2),
     ("header_only.csv", "-i", ["--column", "ch1"], b"time,ch1,ch1_degC\n", [], 0),
+    # Rows with fewer fields than the header: empty ones first, so that the
+    # added fields stand under their names.
+    ("short_rows.csv", "-i", ["--column", "ch1,ch2"],
+     b"time,ch1,ch2,note,ch1_degC,ch2_degC\n10:00,108.19,,," + T_108_19 + b",\n"
+     b"10:01,108.19,109.73,," + T_108_19 + b"," + T_109_73 + b"\n"
+     b'10:02,108.19,109.73,"a, b",' + T_108_19 + b"," + T_109_73 + b"\n",
+     ["line 2, column 3 ('ch2'): missing: the line has 2 fields"], 1),
 ]
 
 
