@@ -99,6 +99,65 @@ svg .band-C { fill: rgba(200, 60, 60, 0.08); stroke: rgb(200, 60, 60); }
 footer { margin-top: 6mm; font-size: 8.5pt; color: #333; border-top: 1px solid #999; padding-top: 2mm; }
 )";
 
+// How many decimals the shortest form of x has, or -1 where it has an
+// exponent.
+int decimals_of(double x) {
+    const std::string text = number_text(x);
+    if (text.find('e') != std::string::npos) {
+        return -1;
+    }
+    const std::size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// The temperatures of the calibration table: the multiples of --report-step
+// within the span, or of a step of 1, 2 or 5 times a power of ten that
+// gives 10 to 40 rows.
+std::vector<double> report_temperatures(double lo, double hi, std::optional<double> step) {
+    std::vector<double> ts;
+    if (!step) {
+        // The largest step of 1, 2 or 5 times a power of ten that gives at
+        // least 10 rows: the next larger one gives fewer, so this one gives
+        // at most 2.5 times as many and 2 more.
+        const int top = static_cast<int>(std::floor(std::log10(std::max(hi - lo, 1e-9))));
+        for (int e = top; e >= top - 6 && ts.size() < 10; --e) {
+            for (const int m : {5, 2, 1}) {
+                const double power = std::pow(10.0, std::abs(e));
+                const double s = e >= 0 ? m * power : m / power;
+                const double first = std::ceil(lo / s);
+                const double last = std::floor(hi / s);
+                if (last - first + 1.0 < 10.0) {
+                    continue;
+                }
+                ts.clear();
+                for (double k = first; k <= last; k += 1.0) {
+                    // k m / 10^-e: each a correctly rounded decimal.
+                    ts.push_back(e >= 0 ? k * m * power : k * m / power);
+                }
+                break;
+            }
+        }
+        return ts;
+    }
+    const double first = std::ceil(lo / *step);
+    const double last = std::floor(hi / *step);
+    if (!(last - first + 1.0 >= 1.0)) {
+        usage_error("--report-step " + number_text(*step) + ": no multiple of it lies in the span " + number_text(lo) +
+                    " to " + number_text(hi));
+    }
+    if (last - first + 1.0 > most_report_rows) {
+        usage_error("--report-step " + number_text(*step) + ": more than " + std::to_string(most_report_rows) +
+                    " rows; use a larger step");
+    }
+    const int decimals = decimals_of(*step);
+    const double scale = decimals > 0 ? std::pow(10.0, decimals) : 1.0;
+    for (double k = first; k <= last; k += 1.0) {
+        const double t = k * *step;
+        ts.push_back(decimals > 0 ? std::nearbyint(t * scale) / scale : t);
+    }
+    return ts;
+}
+
 class report {
 public:
     report(const options& o, const calibration_points& p, const core::fitted_coefficients& f, const fit_conformity& c)
@@ -360,63 +419,7 @@ private:
     core::sensor fitted_;
 };
 
-// How many decimals the shortest form of x has, or -1 where it has an
-// exponent.
-int decimals_of(double x) {
-    const std::string text = number_text(x);
-    if (text.find('e') != std::string::npos) {
-        return -1;
-    }
-    const std::size_t point = text.find('.');
-    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-}
-
 }  // namespace
-
-std::vector<double> report_temperatures(double lo, double hi, std::optional<double> step) {
-    std::vector<double> ts;
-    if (!step) {
-        // The largest step of 1, 2 or 5 times a power of ten that gives at
-        // least 10 rows: the next larger one gives fewer, so this one gives
-        // at most 2.5 times as many and 2 more.
-        const int top = static_cast<int>(std::floor(std::log10(std::max(hi - lo, 1e-9))));
-        for (int e = top; e >= top - 6 && ts.size() < 10; --e) {
-            for (const int m : {5, 2, 1}) {
-                const double power = std::pow(10.0, std::abs(e));
-                const double s = e >= 0 ? m * power : m / power;
-                const double first = std::ceil(lo / s);
-                const double last = std::floor(hi / s);
-                if (last - first + 1.0 < 10.0) {
-                    continue;
-                }
-                ts.clear();
-                for (double k = first; k <= last; k += 1.0) {
-                    // k m / 10^-e: each a correctly rounded decimal.
-                    ts.push_back(e >= 0 ? k * m * power : k * m / power);
-                }
-                break;
-            }
-        }
-        return ts;
-    }
-    const double first = std::ceil(lo / *step);
-    const double last = std::floor(hi / *step);
-    if (!(last - first + 1.0 >= 1.0)) {
-        usage_error("--report-step " + number_text(*step) + ": no multiple of it lies in the span " + number_text(lo) +
-                    " to " + number_text(hi));
-    }
-    if (last - first + 1.0 > most_report_rows) {
-        usage_error("--report-step " + number_text(*step) + ": more than " + std::to_string(most_report_rows) +
-                    " rows; use a larger step");
-    }
-    const int decimals = decimals_of(*step);
-    const double scale = decimals > 0 ? std::pow(10.0, decimals) : 1.0;
-    for (double k = first; k <= last; k += 1.0) {
-        const double t = k * *step;
-        ts.push_back(decimals > 0 ? std::nearbyint(t * scale) / scale : t);
-    }
-    return ts;
-}
 
 std::string calibration_report(const options& o, const calibration_points& p, const core::fitted_coefficients& f,
                                const fit_conformity& c) {

@@ -20,9 +20,4 @@ namespace vornconv_cli {
 std::string calibration_report(const options& o, const calibration_points& p,
                                const vornconv::core::fitted_coefficients& f, const fit_conformity& c);
 
-// The temperatures of the calibration table: the multiples of --report-step
-// within the span, or of a step of 1, 2 or 5 times a power of ten that
-// gives 10 to 40 rows.
-std::vector<double> report_temperatures(double lo, double hi, std::optional<double> step);
-
 }  // namespace vornconv_cli

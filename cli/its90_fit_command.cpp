@@ -55,6 +55,17 @@ std::variant<fitted_sprt, std::string> fit_sprt(const options& o) {
     return f;
 }
 
+// The names of a subrange's coefficients, in order: "a", "b", "c1", ...
+std::vector<std::string_view> coefficient_names(const its90::subrange& s) {
+    std::vector<std::string_view> names;
+    for (std::string_view rest = s.names; !rest.empty();) {
+        const std::size_t comma = rest.find(',');
+        names.push_back(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return names;
+}
+
 std::string options_line(const options& o, const fitted_sprt& f) {
     std::string line = "--its90 " + std::to_string(o.fit_subrange->number);
     if (o.rtpw) {
@@ -75,14 +86,12 @@ void print_text(const options& o, const fitted_sprt& f, output& out) {
     const std::string unit(core::unit_of(o.scale));
     out.put("ITS-90 subrange " + std::to_string(s.number) + " (" + number_text(s.lo) + " K to " +
             number_text(s.hi) + " K): W - Wr = " + std::string(s.form) + "\n");
-    std::string_view names = s.names;
+    const std::vector<std::string_view> names = coefficient_names(s);
     for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
-        const std::size_t comma = names.find(',');
-        out.put(names.substr(0, comma));
+        out.put(names[k]);
         out.put(" = ");
         out.number(f.coefficients[k], o.digits);
         out.put('\n');
-        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
     }
     out.put("\nt_" + unit + "\tW\tresidual_mK\n");
     for (std::size_t i = 0; i < f.points.size(); ++i) {
@@ -106,13 +115,11 @@ void print_json(const options& o, const fitted_sprt& f, output& out) {
     out.put(", ");
     out.json_number(s.hi);
     out.put("],\n  \"form\": \"" + std::string(s.form) + "\",\n  \"names\": [");
-    std::string_view names = s.names;
-    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
-        const std::size_t comma = names.find(',');
+    const std::vector<std::string_view> names = coefficient_names(s);
+    for (std::size_t k = 0; k < names.size(); ++k) {
         out.put(k == 0 ? "\"" : ", \"");
-        out.put(names.substr(0, comma));
+        out.put(names[k]);
         out.put("\"");
-        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
     }
     out.put("],\n  \"coefficients\": [");
     for (std::size_t k = 0; k < f.coefficients.size(); ++k) {

@@ -12,8 +12,6 @@ conversion::conversion(const conversion_settings& settings) : settings_(settings
     }
 }
 
-double conversion::kelvin_of(double t) const { return to_kelvin(t, settings_.probe.scale); }
-
 measurement_range sprt_range(const its90::sprt& s, scale_code scale) {
     const std::array<double, 2> r = its90::resistance_range(s);
     // The ends as the scale writes them: in K and degC as given, in degF
@@ -46,7 +44,7 @@ outcome conversion::resistance_side(double t) const {
     if (!within_span(t)) {
         return {t, problem::outside_span};
     }
-    double x = settings_.sprt ? its90::resistance(*settings_.sprt, kelvin_of(t)) : resistance(settings_.probe, t);
+    double x = settings_.sprt ? its90::resistance(*settings_.sprt, to_kelvin(t, settings_.probe.scale)) : resistance(settings_.probe, t);
     const raw_reading& raw = settings_.raw;
     if (raw.lead) {
         x = x + *raw.lead;

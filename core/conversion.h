@@ -80,9 +80,6 @@ public:
     // Whether the range rule lets a temperature of the sensor's scale in.
     bool temperature_accepted(double t) const;
 
-    // A temperature of the scale in kelvin, by the library's steps.
-    double kelvin_of(double t) const;
-
     const conversion_settings& settings() const { return settings_; }
     double highest_code() const { return highest_code_; }
 

@@ -138,7 +138,12 @@ double t90_exact(double wr, reference f) {
     if (low ? !within(wr, ends().low_lo, ends().low_hi) : !within(wr, ends().high_lo, ends().high_hi)) {
         return nan;
     }
-    double t = nan;
+    // wr is in range: so is its T90, but for the last bit.
+    const auto in_range = [&](double t) {
+        const double lo = low ? low_lo : high_lo;
+        const double hi = low ? low_hi : high_hi;
+        return t < lo ? lo : t > hi ? hi : t;
+    };
     if (low) {
         // (9a) is ln Wr = P(x): Newton's method on P - ln Wr in x, from the x
         // of the published inverse, then T90 = 273.16 K exp(1.5 x - 1.5).
@@ -151,30 +156,23 @@ double t90_exact(double wr, reference f) {
             const double change = (polynomial16(a_low16, x) - ln_wr) / polynomial16(a_low_slope16, x);
             x = x - change;
             if (std::fabs(change) * 1.5 * t0 < newton_settled) {
-                t = t_tpw * portable_exp(1.5 * x - 1.5);
-                break;
+                return in_range(t_tpw * portable_exp(1.5 * x - 1.5));
             }
         }
-    } else {
-        // (10a) is a polynomial in x = (T90 - 754.15 K) / 481 K.
-        t = t90_high_published(wr);
-        for (int step = 0; step < newton_most_steps; ++step) {
-            // dWr/dT90 = dWr/dx / 481 K.
-            const value_and_slope p = polynomial_and_derivative(c_high, x_high(t));
-            const double change = (p.value - wr) / (p.slope / 481.0);
-            t = t - change;
-            if (std::fabs(change) < newton_settled) {
-                break;
-            }
-            t = step + 1 == newton_most_steps ? nan : t;
-        }
-    }
-    if (std::isnan(t)) {
         return nan;
     }
-    const double lo = low ? low_lo : high_lo;
-    const double hi = low ? low_hi : high_hi;
-    return t < lo ? lo : t > hi ? hi : t;  // wr is in range: so is its T90
+    // (10a) is a polynomial in x = (T90 - 754.15 K) / 481 K: dWr/dT90 =
+    // dWr/dx / 481 K.
+    double t = t90_high_published(wr);
+    for (int step = 0; step < newton_most_steps; ++step) {
+        const value_and_slope p = polynomial_and_derivative(c_high, x_high(t));
+        const double change = (p.value - wr) / (p.slope / 481.0);
+        t = t - change;
+        if (std::fabs(change) < newton_settled) {
+            return in_range(t);
+        }
+    }
+    return nan;
 }
 
 namespace {

@@ -75,7 +75,7 @@ function sensor() {
 }
 
 function sideUnit(s) {
-  return s.reading === "ohm" ? "Ω" : s.reading === "ratio" ? "" : "";
+  return s.reading === "ohm" ? "Ω" : "";
 }
 
 // Why a value is refused, as the converter says it.

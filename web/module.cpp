@@ -202,15 +202,3 @@ VC_EXPORT(vc_certificate) void vc_certificate(double alpha, double delta, double
 
 // The nominal R0 within 1 % of r0 (50, 100, 200, 500, 1000), or NaN.
 VC_EXPORT(vc_nominal_r0) double vc_nominal_r0(double r0) { return core::nominal_r0_of(r0).value_or(no_value); }
-
-// The deviation of a point (t, r) from the IEC curve with nominal R0, and
-// the expanded uncertainty of it from u_t and u_r with coverage k.
-VC_EXPORT(vc_point_deviation)
-double vc_point_deviation(double t, double r, double nominal_r0, int scale) {
-    return core::deviation_from_iec(t, r, nominal_r0, static_cast<core::scale_code>(scale));
-}
-
-VC_EXPORT(vc_point_deviation_u)
-double vc_point_deviation_u(double r, double u_t, double u_r, double nominal_r0, int scale, double k) {
-    return k * core::deviation_uncertainty(r, u_t, u_r, nominal_r0, static_cast<core::scale_code>(scale));
-}

@@ -328,8 +328,6 @@ py::list tolerance_classes() {
 
 // ITS-90. Temperatures of the scale, to and from T90 in kelvin by the
 // library's steps.
-double kelvin_of(double t, core::scale_code scale) { return core::to_kelvin(t, scale); }
-double scale_of_kelvin(double t90, core::scale_code scale) { return core::from_kelvin(t90, scale); }
 
 template <class F>
 py::array_t<double> each(const input_array& in, F f) {
@@ -361,7 +359,7 @@ core::its90::sprt sprt_of(double rtpw, int number, const std::vector<double>& co
 
 py::array_t<double> its90_wr(const input_array& t, core::scale_code scale) {
     return each(t, [&](double x) {
-        const double k = kelvin_of(x, scale);
+        const double k = core::to_kelvin(x, scale);
         return k <= core::its90::low_hi ? core::its90::wr_low(k) : core::its90::wr_high(k);
     });
 }
@@ -369,7 +367,7 @@ py::array_t<double> its90_wr(const input_array& t, core::scale_code scale) {
 py::array_t<double> its90_t90(const input_array& wr, core::scale_code scale) {
     const double wr_tpw = core::its90::wr_low(core::its90::t_tpw);
     return each(wr, [&](double x) {
-        return scale_of_kelvin(
+        return core::from_kelvin(
             core::its90::t90_exact(x, x <= wr_tpw ? core::its90::reference::low : core::its90::reference::high),
             scale);
     });
@@ -378,13 +376,13 @@ py::array_t<double> its90_t90(const input_array& wr, core::scale_code scale) {
 py::array_t<double> its90_temperature(const input_array& r, double rtpw, int number,
                                       const std::vector<double>& coefficients, core::scale_code scale) {
     const core::its90::sprt s = sprt_of(rtpw, number, coefficients);
-    return each(r, [&](double x) { return scale_of_kelvin(core::its90::temperature(s, x), scale); });
+    return each(r, [&](double x) { return core::from_kelvin(core::its90::temperature(s, x), scale); });
 }
 
 py::array_t<double> its90_resistance(const input_array& t, double rtpw, int number,
                                      const std::vector<double>& coefficients, core::scale_code scale) {
     const core::its90::sprt s = sprt_of(rtpw, number, coefficients);
-    return each(t, [&](double x) { return core::its90::resistance(s, kelvin_of(x, scale)); });
+    return each(t, [&](double x) { return core::its90::resistance(s, core::to_kelvin(x, scale)); });
 }
 
 std::vector<double> its90_fit(const input_array& t, const input_array& w, int number, core::scale_code scale) {
@@ -394,7 +392,7 @@ std::vector<double> its90_fit(const input_array& t, const input_array& w, int nu
     }
     std::vector<core::its90::point> points;
     for (py::ssize_t i = 0; i < t.size(); ++i) {
-        points.push_back({kelvin_of(t.data()[i], scale), w.data()[i]});
+        points.push_back({core::to_kelvin(t.data()[i], scale), w.data()[i]});
     }
     auto fitted = core::its90::fit(subrange_of(number), points);
     if (const auto* message = std::get_if<std::string>(&fitted)) {
