@@ -151,8 +151,9 @@ public:
             header_lines_left_ = options_.header_lines - 1;
         } else if (header_lines_left_ > 0) {
             --header_lines_left_;
+            const bool closed = split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
             out_.put(text);
-            pad_to_header(text, fields_.size(), true);
+            pad_to_header(text, fields_.size(), closed);
             for (std::size_t k = 0; k < indices_.size() * (uncertainty_ ? 2 : 1); ++k) {
                 out_.put(options_.delimiter);
             }

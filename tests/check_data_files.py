@@ -91,6 +91,9 @@ CASES = [
      b"10:01,108.19,109.73,," + T_108_19 + b"," + T_109_73 + b"\n"
      b'10:02,108.19,109.73,"a, b",' + T_108_19 + b"," + T_109_73 + b"\n",
      ["line 2, column 3 ('ch2'): missing: the line has 2 fields"], 1),
+    ("short_units_line.csv", "-i", ["--column", "ch1,ch2", "--header-lines", "2"],
+     b"time,ch1,ch2,note,ch1_degC,ch2_degC\n,Ohm,,,,\n10:00,108.19,109.73,x," + T_108_19 + b"," + T_109_73 + b"\n",
+     [], 0),
 ]
 
 
