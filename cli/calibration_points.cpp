@@ -74,7 +74,7 @@ points_or_error points_from_arguments(const std::vector<std::string_view>& argum
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         auto point = parse_point(arguments[i], "argument " + std::to_string(i + 1), with_uncertainties);
         if (auto* message = std::get_if<std::string>(&point)) {
-            return *message;
+            return failure{*message, exit_bad_values};
         }
         points.points.push_back(std::get<calibration_point>(point));
     }
@@ -107,16 +107,16 @@ points_or_error points_from_file(std::FILE* file, std::string_view source) {
         }
         auto point = parse_point(content, "line " + std::to_string(number), with_uncertainties);
         if (auto* message = std::get_if<std::string>(&point)) {
-            return *message;
+            return failure{*message, exit_bad_values};
         }
         points.points.push_back(std::get<calibration_point>(point));
     }
     if (!lines.foreign_encoding().empty()) {
-        usage_error(std::string(source) + " is " + lines.foreign_encoding() +
-                    " (by its byte-order mark): save the file as UTF-8 and fit that");
+        return usage_failure(std::string(source) + " is " + lines.foreign_encoding() +
+                             " (by its byte-order mark): save the file as UTF-8 and fit that");
     }
     if (lines.failed()) {
-        return std::string("cannot read the points");
+        return failure{"cannot read the points", exit_bad_values};
     }
     points.with_uncertainties = with_uncertainties.value_or(false);
     return points;

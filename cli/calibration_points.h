@@ -11,6 +11,8 @@
 
 #include "core/fit.h"
 
+#include "failure.h"
+
 namespace vornconv_cli {
 
 using vornconv::core::calibration_point;
@@ -20,7 +22,9 @@ struct calibration_points {
     bool with_uncertainties = false;  // every point gave u_T and u_R
 };
 
-using points_or_error = std::variant<calibration_points, std::string>;
+// The points, or the failure of why not: a bad point (exit status 1), or
+// input in another encoding (a usage error).
+using points_or_error = result<calibration_points>;
 
 // Each argument one point.
 points_or_error points_from_arguments(const std::vector<std::string_view>& arguments);

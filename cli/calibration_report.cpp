@@ -113,7 +113,7 @@ int decimals_of(double x) {
 // The temperatures of the calibration table: the multiples of --report-step
 // within the span, or of a step of 1, 2 or 5 times a power of ten that
 // gives 10 to 40 rows.
-std::vector<double> report_temperatures(double lo, double hi, std::optional<double> step) {
+result<std::vector<double>> report_temperatures(double lo, double hi, std::optional<double> step) {
     std::vector<double> ts;
     if (!step) {
         // The largest step of 1, 2 or 5 times a power of ten that gives at
@@ -142,12 +142,12 @@ std::vector<double> report_temperatures(double lo, double hi, std::optional<doub
     const double first = std::ceil(lo / *step);
     const double last = std::floor(hi / *step);
     if (!(last - first + 1.0 >= 1.0)) {
-        usage_error("--report-step " + number_text(*step) + ": no multiple of it lies in the span " + number_text(lo) +
-                    " to " + number_text(hi));
+        return usage_failure("--report-step " + number_text(*step) + ": no multiple of it lies in the span " +
+                             number_text(lo) + " to " + number_text(hi));
     }
     if (last - first + 1.0 > most_report_rows) {
-        usage_error("--report-step " + number_text(*step) + ": more than " + std::to_string(most_report_rows) +
-                    " rows; use a larger step");
+        return usage_failure("--report-step " + number_text(*step) + ": more than " +
+                             std::to_string(most_report_rows) + " rows; use a larger step");
     }
     const int decimals = decimals_of(*step);
     const double scale = decimals > 0 ? std::pow(10.0, decimals) : 1.0;
@@ -160,8 +160,9 @@ std::vector<double> report_temperatures(double lo, double hi, std::optional<doub
 
 class report {
 public:
-    report(const options& o, const calibration_points& p, const core::fitted_coefficients& f, const fit_conformity& c)
-        : o_(o), p_(p), f_(f), c_(c), k_(o.coverage.value_or(2.0)), deg_(degrees(o.scale)),
+    report(const options& o, const calibration_points& p, const core::fitted_coefficients& f, const fit_conformity& c,
+           std::vector<double> table_temperatures)
+        : o_(o), p_(p), f_(f), c_(c), ts_(std::move(table_temperatures)), k_(o.coverage.value_or(2.0)), deg_(degrees(o.scale)),
           fitted_{f.r0, {f.a, f.b, f.c}, o.scale} {}
 
     std::string page() {
@@ -395,7 +396,7 @@ private:
     }
 
     std::string calibration_table() const {
-        const std::vector<double> ts = report_temperatures(f_.span_lo, f_.span_hi, o_.report_step);
+        const std::vector<double>& ts = ts_;
         std::string s = "<section id=\"calibration-table\">\n<h2>Calibration table</h2>\n<table>\n";
         s += header_cells({"t (" + deg_ + ")", "R (\u03a9)", "U of t (" + deg_ + ", k = " + num(k_) + ")"});
         for (const double t : ts) {
@@ -414,6 +415,7 @@ private:
     const calibration_points& p_;
     const core::fitted_coefficients& f_;
     const fit_conformity& c_;
+    std::vector<double> ts_;  // of the calibration table
     double k_;
     std::string deg_;
     core::sensor fitted_;
@@ -421,9 +423,13 @@ private:
 
 }  // namespace
 
-std::string calibration_report(const options& o, const calibration_points& p, const core::fitted_coefficients& f,
-                               const fit_conformity& c) {
-    return report(o, p, f, c).page();
+result<std::string> calibration_report(const options& o, const calibration_points& p,
+                                       const core::fitted_coefficients& f, const fit_conformity& c) {
+    result<std::vector<double>> ts = report_temperatures(f.span_lo, f.span_hi, o.report_step);
+    if (!ts.ok()) {
+        return ts.error();
+    }
+    return report(o, p, f, c, std::move(ts).value()).page();
 }
 
 }  // namespace vornconv_cli

@@ -17,7 +17,7 @@
 namespace vornconv_cli {
 
 // The page. Usage errors: a --report-step that gives no row or too many.
-std::string calibration_report(const options& o, const calibration_points& p,
-                               const vornconv::core::fitted_coefficients& f, const fit_conformity& c);
+result<std::string> calibration_report(const options& o, const calibration_points& p,
+                                       const vornconv::core::fitted_coefficients& f, const fit_conformity& c);
 
 }  // namespace vornconv_cli

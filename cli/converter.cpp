@@ -37,7 +37,13 @@ vornconv::core::conversion_settings settings_of(const options& o, const describe
 
 }  // namespace
 
-converter::converter(const options& o) : converter(o, sensor_of(o)) {}
+result<converter> converter::make(const options& o) {
+    const result<described_sensor> described = sensor_of(o);
+    if (!described.ok()) {
+        return described.error();
+    }
+    return converter(o, described.value());
+}
 
 converter::converter(const options& o, const described_sensor& described)
     : options_(o), type_(described.type), conversion_(settings_of(o, described)) {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "failure.h"
 #include "options.h"
 
 namespace vornconv_cli {
@@ -17,9 +18,9 @@ using vornconv::core::problem;
 
 class converter {
 public:
-    // Reads and fits the --calibration file, if any: a file that cannot be
-    // read or fitted ends the run with a usage error.
-    explicit converter(const options& o);
+    // The converter of the options: reads and fits the --calibration file,
+    // if any; a file that cannot be read or fitted is a usage error.
+    static result<converter> make(const options& o);
 
     // Converts a value given as text in the command's direction; input, if
     // given, receives the number read.

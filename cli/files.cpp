@@ -1,7 +1,6 @@
 #include "files.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,18 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The --output of this run: its temporary file until it is committed.
-struct pending_output {
-    std::FILE* file = nullptr;
-    fs::path temporary;
-    fs::path target;
-};
-
-pending_output& pending() {
-    static pending_output p;
-    return p;
-}
-
 bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code error;
     return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
@@ -33,7 +20,7 @@ bool same_file(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-inputs::inputs(const options& o) {
+checked inputs::open(const options& o) {
     for (const std::string_view name : o.inputs) {
         if (name == "-") {
             files_.push_back({stdin, ""});
@@ -41,13 +28,14 @@ inputs::inputs(const options& o) {
         }
         std::FILE* file = std::fopen(std::string(name).c_str(), "rb");
         if (file == nullptr) {
-            usage_error("--input: cannot read " + quote(name) + ": " + std::strerror(errno));
+            return usage_failure("--input: cannot read " + quote(name) + ": " + std::strerror(errno));
         }
         files_.push_back({file, std::string(name)});
     }
     if (files_.empty()) {
         files_.push_back({stdin, ""});
     }
+    return std::nullopt;
 }
 
 inputs::~inputs() {
@@ -58,21 +46,22 @@ inputs::~inputs() {
     }
 }
 
-void check_target(const options& o, std::string_view option, std::string_view path) {
+checked check_target(const options& o, std::string_view option, std::string_view path) {
     const fs::path target{std::string(path)};
     for (const std::string_view input : o.inputs) {
         if (input != "-" && (fs::path(std::string(input)) == target || same_file(std::string(input), target))) {
-            usage_error(std::string(option) + ": " + quote(path) + " is also an input; write it elsewhere");
+            return usage_failure(std::string(option) + ": " + quote(path) + " is also an input; write it elsewhere");
         }
     }
     std::error_code error;
     if (fs::is_directory(target, error)) {
-        usage_error(std::string(option) + ": " + quote(path) + " is a folder");
+        return usage_failure(std::string(option) + ": " + quote(path) + " is a folder");
     }
     if (option != "--output" && !o.output.empty() &&
         (fs::path(std::string(o.output)) == target || same_file(std::string(o.output), target))) {
-        usage_error(std::string(option) + ": " + quote(path) + " is also the --output file");
+        return usage_failure(std::string(option) + ": " + quote(path) + " is also the --output file");
     }
+    return std::nullopt;
 }
 
 namespace {
@@ -96,77 +85,80 @@ std::FILE* open_beside(const fs::path& target, fs::path& temporary) {
 
 }  // namespace
 
-std::FILE* open_output(const options& o) {
+checked output_file::open(const options& o) {
     if (o.output.empty()) {
-        return nullptr;
+        return std::nullopt;
     }
-    check_target(o, "--output", o.output);
-    pending_output& p = pending();
-    p.target = fs::path{std::string(o.output)};
-    p.file = open_beside(p.target, p.temporary);
-    if (p.file == nullptr) {
-        usage_error("--output: cannot write beside " + quote(o.output) + ": " + std::strerror(errno));
+    if (checked bad = check_target(o, "--output", o.output)) {
+        return bad;
     }
-    std::atexit(discard_output);
-    return p.file;
+    target_ = fs::path{std::string(o.output)};
+    file_ = open_beside(target_, temporary_);
+    if (file_ == nullptr) {
+        return usage_failure("--output: cannot write beside " + quote(o.output) + ": " + std::strerror(errno));
+    }
+    return std::nullopt;
 }
 
-bool write_whole_file(const options& o, std::string_view option, std::string_view path, std::string_view text) {
-    check_target(o, option, path);
+checked write_whole_file(const options& o, std::string_view option, std::string_view path, std::string_view text) {
+    if (checked bad = check_target(o, option, path)) {
+        return bad;
+    }
     const fs::path target{std::string(path)};
     fs::path temporary;
     std::FILE* file = open_beside(target, temporary);
     if (file == nullptr) {
-        print_message(std::string(option) + ": cannot write beside " + quote(path) + ": " + std::strerror(errno));
-        return false;
+        return failure{std::string(option) + ": cannot write beside " + quote(path) + ": " + std::strerror(errno),
+                       exit_bad_values};
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const int write_error = errno;
     const bool closed = std::fclose(file) == 0;
     std::error_code error;
     if (written && closed) {
         fs::rename(temporary, target, error);
     }
     if (!written || !closed || error) {
-        print_message(std::string(option) + ": cannot write " + quote(path) + ": " +
-                      (error ? error.message() : std::string(std::strerror(errno))));
+        const std::string why = error ? error.message() : std::string(std::strerror(written ? errno : write_error));
         fs::remove(temporary, error);
-        return false;
+        return failure{std::string(option) + ": cannot write " + quote(path) + ": " + why, exit_bad_values};
     }
-    return true;
+    return std::nullopt;
 }
 
-bool commit_output() {
-    pending_output& p = pending();
-    if (p.file == nullptr) {
-        return true;
+checked output_file::commit() {
+    if (file_ == nullptr) {
+        return std::nullopt;
     }
-    const bool closed = std::fclose(p.file) == 0;
-    p.file = nullptr;
+    const bool closed = std::fclose(file_) == 0;
+    const int close_error = errno;
+    file_ = nullptr;
     std::error_code error;
     if (closed) {
-        fs::rename(p.temporary, p.target, error);
+        fs::rename(temporary_, target_, error);
     }
     if (!closed || error) {
-        print_message("--output: cannot replace " + quote(p.target.string()) + ": " +
-                      (closed ? error.message() : std::string(std::strerror(errno))));
-        fs::remove(p.temporary, error);
-        return false;
+        const std::string why = closed ? error.message() : std::string(std::strerror(close_error));
+        fs::remove(temporary_, error);
+        temporary_.clear();
+        return failure{"--output: cannot replace " + quote(target_.string()) + ": " + why, exit_bad_values};
     }
-    p.temporary.clear();
-    return true;
+    temporary_.clear();
+    return std::nullopt;
 }
 
-void discard_output() {
-    pending_output& p = pending();
-    if (p.file != nullptr) {
-        std::fclose(p.file);
-        p.file = nullptr;
+void output_file::discard() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
     }
-    if (!p.temporary.empty()) {
+    if (!temporary_.empty()) {
         std::error_code error;
-        fs::remove(p.temporary, error);
-        p.temporary.clear();
+        fs::remove(temporary_, error);
+        temporary_.clear();
     }
 }
+
+output_file::~output_file() { discard(); }
 
 }  // namespace vornconv_cli

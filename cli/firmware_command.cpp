@@ -26,18 +26,19 @@ struct firmware_plan {
 std::string degrees(const converter& c) { return std::string(c.temperature_unit()); }
 
 // The temperature's code, or a usage error that names the temperature.
-std::uint32_t code_of(const converter& c, double t) {
+result<std::uint32_t> code_of(const converter& c, double t) {
     if (!c.temperature_accepted(t)) {
-        usage_error("firmware: " + c.describe({t, problem::out_of_range}, number_text(t)));
+        return usage_failure("firmware: " + c.describe({t, problem::out_of_range}, number_text(t)));
     }
     const outcome code = c.resistance_side(t);
     if (code.trouble != problem::none) {
-        usage_error("firmware: at " + number_text(t) + " " + degrees(c) + ": " + c.describe(code, number_text(t)));
+        return usage_failure("firmware: at " + number_text(t) + " " + degrees(c) + ": " +
+                             c.describe(code, number_text(t)));
     }
     return static_cast<std::uint32_t>(code.value);
 }
 
-firmware_plan plan_of(const options& o, const converter& c) {
+result<firmware_plan> plan_of(const options& o, const converter& c) {
     firmware_plan plan;
     plan.name = o.name.empty() ? "vornconv" : o.name;
     plan.unit = o.unit.value_or(0.01);
@@ -45,16 +46,25 @@ firmware_plan plan_of(const options& o, const converter& c) {
     plan.type = o.integer_type;
     const std::optional<core::measurement_range>& range = c.core_conversion().settings().range;
     if ((!o.from || !o.to) && !range) {
-        usage_error("firmware: --range none needs --from and --to");
+        return usage_failure("firmware: --range none needs --from and --to");
     }
     plan.from = o.from ? *o.from : range->lo;  // the ends in the active scale
     plan.to = o.to ? *o.to : range->hi;
     if (!(plan.from < plan.to)) {
-        usage_error("firmware: --from " + number_text(plan.from) + " must lie below --to " + number_text(plan.to));
+        return usage_failure("firmware: --from " + number_text(plan.from) + " must lie below --to " +
+                             number_text(plan.to));
     }
-    plan.span = {code_of(c, plan.from), code_of(c, plan.to)};
+    const result<std::uint32_t> first = code_of(c, plan.from);
+    if (!first.ok()) {
+        return first.error();
+    }
+    const result<std::uint32_t> last = code_of(c, plan.to);
+    if (!last.ok()) {
+        return last.error();
+    }
+    plan.span = {first.value(), last.value()};
     if (!(plan.span.first < plan.span.last)) {
-        usage_error("firmware: the codes of --from and --to, " + std::to_string(plan.span.first) + " and " +
+        return usage_failure("firmware: the codes of --from and --to, " + std::to_string(plan.span.first) + " and " +
                     std::to_string(plan.span.last) + ", do not rise");
     }
     return plan;
@@ -79,12 +89,12 @@ struct step_result {
     std::optional<core::firmware_table> table;  // nullopt: its entries do not fit the type
 };
 
-std::vector<step_result> every_step(const firmware_plan& plan, const converter& c) {
+result<std::vector<step_result>> every_step(const firmware_plan& plan, const converter& c) {
     const std::vector<double> truth = core::true_temperatures(c.core_conversion(), plan.span);
     const core::type_limits limits = core::limits_of(plan.type);
     for (const double t : {truth.front(), truth.back()}) {
         if (!(std::fabs(std::nearbyint(t / plan.unit)) <= limits.highest())) {
-            usage_error("firmware: --unit " + number_text(plan.unit) + ": " + number_text(t) + " " + degrees(c) +
+            return usage_failure("firmware: --unit " + number_text(plan.unit) + ": " + number_text(t) + " " + degrees(c) +
                         " is beyond " + type_name(plan.type) + " in units of it; the finest unit that fits is " +
                         finest_unit(t, plan.type) + (plan.type == core::firmware_type::int16 ? " (or --type int32)" : ""));
         }
@@ -98,7 +108,7 @@ std::vector<step_result> every_step(const firmware_plan& plan, const converter& 
                    refusal.why == core::firmware_refusal::beyond_type) {
             steps.push_back({shift, std::nullopt});  // its last entry lies beyond the span and the type
         } else {
-            usage_error("firmware: " + refusal.message);
+            return usage_failure("firmware: " + refusal.message);
         }
     }
     return steps;
@@ -185,9 +195,17 @@ void print_summary(const firmware_plan& plan, const converter& c, const std::vec
 
 }  // namespace
 
-int print_firmware(const options& o, const converter& c, output& out) {
-    const firmware_plan plan = plan_of(o, c);
-    const std::vector<step_result> steps = every_step(plan, c);
+result<int> print_firmware(const options& o, const converter& c, output& out) {
+    const result<firmware_plan> planned = plan_of(o, c);
+    if (!planned.ok()) {
+        return planned.error();
+    }
+    const firmware_plan& plan = planned.value();
+    const result<std::vector<step_result>> tried = every_step(plan, c);
+    if (!tried.ok()) {
+        return tried.error();
+    }
+    const std::vector<step_result>& steps = tried.value();
     if (o.has("--format") && o.format != output_format::c) {
         print_summary(plan, c, steps, o.format == output_format::csv, out);
         return 0;
@@ -203,7 +221,7 @@ int print_firmware(const options& o, const converter& c, output& out) {
         }
     }
     if (chosen == nullptr) {
-        usage_error("firmware: no step meets --max-error " + number_text(plan.max_error) + " " + degrees(c) +
+        return usage_failure("firmware: no step meets --max-error " + number_text(plan.max_error) + " " + degrees(c) +
                     "; the best is " + number_text(best->max_error) + " at a step of " +
                     std::to_string(std::uint64_t{1} << best->shift) + (best->shift == 0 ? " code" : " codes"));
     }

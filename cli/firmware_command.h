@@ -9,8 +9,8 @@
 
 namespace vornconv_cli {
 
-// Prints the header or the summary, or ends the run with a usage error
-// before any output. Returns the exit status.
-int print_firmware(const options& o, const converter& c, output& out);
+// Prints the header or the summary and returns the exit status, or fails
+// with a usage error before any output.
+result<int> print_firmware(const options& o, const converter& c, output& out);
 
 }  // namespace vornconv_cli

@@ -19,34 +19,45 @@ namespace core = vornconv::core;
 using core::calibration_point;
 using core::fitted_coefficients;
 
-std::variant<fitted_coefficients, std::string> fit_points(const points_or_error& points, const options& o) {
-    if (const auto* message = std::get_if<std::string>(&points)) {
-        return *message;
+result<fitted_coefficients> fit_points(const points_or_error& points, const options& o) {
+    if (!points.ok()) {
+        return points.error();
     }
-    const calibration_points& given = std::get<calibration_points>(points);
+    const calibration_points& given = points.value();
     auto fitted = core::fit_calibration(given.points, {o.scale, o.r0, given.with_uncertainties});
-    if (const auto* f = std::get_if<fitted_coefficients>(&fitted); f != nullptr && !o.has("--accept-implausible")) {
-        if (std::optional<std::string> why = core::implausibility(*f, o.scale)) {
-            return *why + " (--accept-implausible fits anyway)";
+    if (const auto* message = std::get_if<std::string>(&fitted)) {
+        return failure{*message, exit_bad_values};
+    }
+    const fitted_coefficients& f = std::get<fitted_coefficients>(fitted);
+    if (!o.has("--accept-implausible")) {
+        if (std::optional<std::string> why = core::implausibility(f, o.scale)) {
+            return failure{*why + " (--accept-implausible fits anyway)", exit_bad_values};
         }
     }
-    return fitted;
+    return f;
 }
 
 // The points of every input in turn, standard input by default; a message
 // about one of several files names it.
 points_or_error points_from_inputs(const options& o) {
-    const inputs in(o);
+    inputs in;
+    if (checked bad = in.open(o)) {
+        return *bad;
+    }
     calibration_points all;
     for (std::size_t k = 0; k < in.files().size(); ++k) {
         const input_file& f = in.files()[k];
-        points_or_error some = points_from_file(f.file, f.name.empty() ? "standard input" : quote(f.name));
-        if (auto* message = std::get_if<std::string>(&some)) {
-            return f.name.empty() ? *message : f.name + ": " + *message;
+        const points_or_error some = points_from_file(f.file, f.name.empty() ? "standard input" : quote(f.name));
+        if (!some.ok()) {
+            failure bad = some.error();
+            if (bad.status == exit_bad_values && !f.name.empty()) {
+                bad.message = f.name + ": " + bad.message;
+            }
+            return bad;
         }
-        const calibration_points& p = std::get<calibration_points>(some);
+        const calibration_points& p = some.value();
         if (k > 0 && !p.points.empty() && !all.points.empty() && p.with_uncertainties != all.with_uncertainties) {
-            return f.name + ": all points give u_T and u_R, or none does";
+            return failure{f.name + ": all points give u_T and u_R, or none does", exit_bad_values};
         }
         all.with_uncertainties = all.points.empty() ? p.with_uncertainties : all.with_uncertainties;
         all.points.insert(all.points.end(), p.points.begin(), p.points.end());
@@ -326,29 +337,47 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
 
 }  // namespace
 
-int run_fit(const options& o, output& out) {
+result<int> run_fit(const options& o, output& out) {
     if (!o.report.empty()) {
-        check_target(o, "--report", o.report);
+        if (checked bad = check_target(o, "--report", o.report)) {
+            return *bad;
+        }
     }
     const points_or_error points = o.values.empty() ? points_from_inputs(o) : points_from_arguments(o.values);
-    const auto fitted = fit_points(points, o);
-    if (const auto* message = std::get_if<std::string>(&fitted)) {
-        print_message("fit: " + *message);
-        return exit_bad_values;
+    const result<fitted_coefficients> fitted = fit_points(points, o);
+    if (!fitted.ok()) {
+        failure bad = fitted.error();
+        if (bad.status == exit_bad_values) {
+            bad.message = "fit: " + bad.message;
+        }
+        return bad;
     }
-    const auto& given = std::get<calibration_points>(points);
-    const auto& f = std::get<fitted_coefficients>(fitted);
-    const fit_conformity c = conformity_for(o, given, f);
+    const calibration_points& given = points.value();
+    const fitted_coefficients& f = fitted.value();
+    const result<fit_conformity> conformity = conformity_for(o, given, f);
+    if (!conformity.ok()) {
+        return conformity.error();
+    }
+    const fit_conformity& c = conformity.value();
     // The report is made before anything is printed: its usage errors
     // leave no output behind.
-    const std::string report = o.report.empty() ? std::string() : calibration_report(o, given, f, c);
+    std::string report;
+    if (!o.report.empty()) {
+        result<std::string> made = calibration_report(o, given, f, c);
+        if (!made.ok()) {
+            return made.error();
+        }
+        report = std::move(made).value();
+    }
     if (o.format == output_format::json) {
         print_json(o, given, f, c, out);
     } else {
         fit_text(o, given, f, c, out).print();
     }
-    if (!o.report.empty() && !write_whole_file(o, "--report", o.report, report)) {
-        return exit_bad_values;
+    if (!o.report.empty()) {
+        if (checked bad = write_whole_file(o, "--report", o.report, report)) {
+            return *bad;  // what was printed stands: the report alone failed
+        }
     }
     return 0;
 }

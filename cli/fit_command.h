@@ -12,14 +12,13 @@
 namespace vornconv_cli {
 
 // Prints the fit, or a message and nothing else. Returns the exit status.
-int run_fit(const options& o, output& out);
+result<int> run_fit(const options& o, output& out);
 
 // The points of the values given, or else of every input in turn.
 points_or_error points_from_inputs(const options& o);
 
 // The fit of points as the options ask for it (the scale, R0 if fixed), or
 // the message of why there is none.
-std::variant<vornconv::core::fitted_coefficients, std::string> fit_points(const points_or_error& points,
-                                                                          const options& o);
+result<vornconv::core::fitted_coefficients> fit_points(const points_or_error& points, const options& o);
 
 }  // namespace vornconv_cli

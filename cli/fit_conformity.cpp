@@ -38,12 +38,14 @@ std::string nominal_candidates() {
 
 }  // namespace
 
-fit_conformity conformity_for(const options& o, const calibration_points& p, const core::fitted_coefficients& f) {
+result<fit_conformity> conformity_for(const options& o, const calibration_points& p,
+                                      const core::fitted_coefficients& f) {
     fit_conformity c;
     std::optional<double> nominal = o.nominal_r0 ? o.nominal_r0 : core::nominal_r0_of(f.r0);
     if (!nominal) {
-        usage_error("fit: the fitted R0 " + number_text(f.r0) + " ohm is not within 1 % of " + nominal_candidates() +
-                    " ohm; --nominal-r0 gives the R0 of the IEC curve to compare the points with");
+        return usage_failure("fit: the fitted R0 " + number_text(f.r0) + " ohm is not within 1 % of " +
+                             nominal_candidates() +
+                             " ohm; --nominal-r0 gives the R0 of the IEC curve to compare the points with");
     }
     c.settings.nominal_r0 = *nominal;
     c.settings.element = o.element;

@@ -17,8 +17,8 @@ struct fit_conformity {
 
 // The conformity of the points against the nominal R0 of --nominal-r0, or
 // the one within 1 % of the fitted R0: a usage error where there is none.
-fit_conformity conformity_for(const options& o, const calibration_points& p,
-                              const vornconv::core::fitted_coefficients& f);
+result<fit_conformity> conformity_for(const options& o, const calibration_points& p,
+                                      const vornconv::core::fitted_coefficients& f);
 
 // A section of text: each point's deviation, U and class, then the
 // sensor's class and the decision.

@@ -25,14 +25,14 @@ struct fitted_sprt {
 };
 
 // Points T,W, or T,R with --rtpw, fitted; or the message of why not.
-std::variant<fitted_sprt, std::string> fit_sprt(const options& o) {
+result<fitted_sprt> fit_sprt(const options& o) {
     const points_or_error read = o.values.empty() ? points_from_inputs(o) : points_from_arguments(o.values);
-    if (const auto* message = std::get_if<std::string>(&read)) {
-        return *message;
+    if (!read.ok()) {
+        return read.error();
     }
-    const calibration_points& given = std::get<calibration_points>(read);
+    const calibration_points& given = read.value();
     if (given.with_uncertainties) {
-        return std::string("points are T,W, or T,R with --rtpw: uncertainties are not taken");
+        return failure{"points are T,W, or T,R with --rtpw: uncertainties are not taken", exit_bad_values};
     }
     fitted_sprt f;
     for (const calibration_point& p : given.points) {
@@ -42,7 +42,7 @@ std::variant<fitted_sprt, std::string> fit_sprt(const options& o) {
     }
     auto solved = its90::fit(*o.fit_subrange, f.points);
     if (const auto* message = std::get_if<std::string>(&solved)) {
-        return *message;
+        return failure{*message, exit_bad_values};
     }
     f.coefficients = std::get<std::vector<double>>(solved);
     its90::sprt s{1.0, o.fit_subrange, {}};
@@ -143,16 +143,19 @@ void print_json(const options& o, const fitted_sprt& f, output& out) {
 
 }  // namespace
 
-int run_its90_fit(const options& o, output& out) {
-    const auto fitted = fit_sprt(o);
-    if (const auto* message = std::get_if<std::string>(&fitted)) {
-        print_message("its90-fit: " + *message);
-        return exit_bad_values;
+result<int> run_its90_fit(const options& o, output& out) {
+    const result<fitted_sprt> fitted = fit_sprt(o);
+    if (!fitted.ok()) {
+        failure bad = fitted.error();
+        if (bad.status == exit_bad_values) {
+            bad.message = "its90-fit: " + bad.message;
+        }
+        return bad;
     }
     if (o.format == output_format::json) {
-        print_json(o, std::get<fitted_sprt>(fitted), out);
+        print_json(o, fitted.value(), out);
     } else {
-        print_text(o, std::get<fitted_sprt>(fitted), out);
+        print_text(o, fitted.value(), out);
     }
     return 0;
 }

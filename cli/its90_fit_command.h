@@ -9,6 +9,6 @@ namespace vornconv_cli {
 
 // Prints the coefficients, or a message and nothing else. Returns the exit
 // status.
-int run_its90_fit(const options& o, output& out);
+result<int> run_its90_fit(const options& o, output& out);
 
 }  // namespace vornconv_cli

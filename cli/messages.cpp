@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 namespace vornconv_cli {
 
@@ -62,11 +61,6 @@ std::string quote(std::string_view text) {
 
 void print_message(std::string_view message) {
     std::fprintf(stderr, "vornconv: %.*s\n", static_cast<int>(message.size()), message.data());
-}
-
-void usage_error(std::string_view message) {
-    print_message(message);
-    std::exit(exit_usage);
 }
 
 }  // namespace vornconv_cli

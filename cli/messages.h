@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace vornconv_cli {
+#include "failure.h"
 
-inline constexpr int exit_bad_values = 1;
-inline constexpr int exit_usage = 2;
+namespace vornconv_cli {
 
 inline constexpr std::size_t quoted_bytes = 80;
 
@@ -21,9 +20,5 @@ std::string quote(std::string_view text);
 
 // "vornconv: " + message + "\n" on standard error.
 void print_message(std::string_view message);
-
-// A usage error: one line on standard error, nothing on standard output,
-// exit status 2.
-[[noreturn]] void usage_error(std::string_view message);
 
 }  // namespace vornconv_cli

@@ -1,12 +1,15 @@
-// Buffered output, to standard output or a file. A write error ends the
-// run: a message, exit status 1, and an --output file left as it was.
+// Buffered output, to standard output or a file. A write error stops the
+// output: nothing more is written, and the run ends with its failure (exit
+// status 1, an --output file left as it was).
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "failure.h"
 #include "numbers.h"
 
 namespace vornconv_cli {
@@ -18,6 +21,9 @@ public:
     output& operator=(const output&) = delete;
 
     void put(std::string_view text) {
+        if (error_) {
+            return;
+        }
         buffer_.append(text);
         if (buffer_.size() >= flush_size && !held_) {
             flush();
@@ -26,7 +32,11 @@ public:
 
     // A single character never fills the buffer by much: the next text does
     // the flushing.
-    void put(char c) { buffer_.push_back(c); }
+    void put(char c) {
+        if (!error_) {
+            buffer_.push_back(c);
+        }
+    }
 
     // A number as format_number writes it.
     void number(double x, int digits) {
@@ -68,6 +78,9 @@ public:
     // Writes what is buffered and flushes the file.
     void flush();
 
+    // The first write that failed, if one did.
+    const std::optional<failure>& error() const { return error_; }
+
 private:
     static constexpr std::size_t flush_size = 1 << 16;
     std::string buffer_;
@@ -75,6 +88,7 @@ private:
     bool decimal_comma_ = false;
     std::FILE* file_ = stdout;
     std::string name_ = "standard output";
+    std::optional<failure> error_;
 };
 
 }  // namespace vornconv_cli

@@ -13,39 +13,44 @@ namespace vornconv_cli {
 namespace {
 
 // The fit of the --calibration file's points.
-vornconv::core::fitted_coefficients calibrated(const options& o) {
+result<vornconv::core::fitted_coefficients> calibrated(const options& o) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(o.calibration.c_str(), "rb"), std::fclose);
     if (!file) {
-        usage_error("--calibration: cannot read " + quote(o.calibration) + ": " + std::strerror(errno));
+        return usage_failure("--calibration: cannot read " + quote(o.calibration) + ": " + std::strerror(errno));
     }
-    const auto fitted = fit_points(points_from_file(file.get(), "--calibration: " + quote(o.calibration)), o);
-    if (const auto* message = std::get_if<std::string>(&fitted)) {
-        usage_error("--calibration: " + quote(o.calibration) + ": fit: " + *message);
+    result<vornconv::core::fitted_coefficients> fitted =
+        fit_points(points_from_file(file.get(), "--calibration: " + quote(o.calibration)), o);
+    if (!fitted.ok() && fitted.error().status == exit_bad_values) {
+        return usage_failure("--calibration: " + quote(o.calibration) + ": fit: " + fitted.error().message);
     }
-    return std::get<vornconv::core::fitted_coefficients>(fitted);
+    return fitted;
 }
 
 }  // namespace
 
-described_sensor sensor_of(const options& o) {
+result<described_sensor> sensor_of(const options& o) {
     if (!o.calibration.empty()) {
-        const vornconv::core::fitted_coefficients f = calibrated(o);
-        return {{f.r0, {f.a, f.b, f.c}, o.scale}, VORN_TYPE_USER, f};
+        const result<vornconv::core::fitted_coefficients> fitted = calibrated(o);
+        if (!fitted.ok()) {
+            return fitted.error();
+        }
+        const vornconv::core::fitted_coefficients& f = fitted.value();
+        return described_sensor{{f.r0, {f.a, f.b, f.c}, o.scale}, VORN_TYPE_USER, f};
     }
     vornconv::core::sensor probe;
     probe.r0 = o.r0.value_or(probe.r0);
     probe.scale = o.scale;
     if (o.user) {
         probe.set = {(*o.user)[0], (*o.user)[1], (*o.user)[2]};
-        return {probe, VORN_TYPE_USER, std::nullopt};
+        return described_sensor{probe, VORN_TYPE_USER, std::nullopt};
     }
     if (o.alpha) {
         probe.set = vornconv::core::coefficients_of({*o.alpha, o.delta.value_or(0.0), o.beta.value_or(0.0)});
-        return {probe, VORN_TYPE_USER, std::nullopt};
+        return described_sensor{probe, VORN_TYPE_USER, std::nullopt};
     }
     const vornconv::core::catalogue_entry& entry = vornconv::core::set_of_type(o.type.value_or(VORN_TYPE_IEC));
     probe.set = entry.coefficients();
-    return {probe, entry.type_code, std::nullopt};
+    return described_sensor{probe, entry.type_code, std::nullopt};
 }
 
 }  // namespace vornconv_cli

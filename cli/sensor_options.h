@@ -8,6 +8,7 @@
 
 #include "core/fit.h"
 #include "core/sensor.h"
+#include "failure.h"
 #include "options.h"
 
 namespace vornconv_cli {
@@ -19,7 +20,7 @@ struct described_sensor {
 };
 
 // With --calibration, reads and fits the file's points; a file that cannot
-// be read or fitted ends the run with a usage error.
-described_sensor sensor_of(const options& o);
+// be read or fitted is a usage error.
+result<described_sensor> sensor_of(const options& o);
 
 }  // namespace vornconv_cli

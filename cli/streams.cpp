@@ -30,11 +30,12 @@ constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 std::string prefix_of(const input_file& in) { return in.name.empty() ? std::string() : in.name + ": "; }
 
 // Input in UTF-16 or UTF-32 is refused before anything is printed.
-void refuse_foreign_encoding(const line_reader& lines, const input_file& in) {
+checked refuse_foreign_encoding(const line_reader& lines, const input_file& in) {
     if (!lines.foreign_encoding().empty()) {
-        usage_error(prefix_of(in) + "the input is " + lines.foreign_encoding() +
-                    " (by its byte-order mark): save the file as UTF-8 and convert that");
+        return usage_failure(prefix_of(in) + "the input is " + lines.foreign_encoding() +
+                             " (by its byte-order mark): save the file as UTF-8 and convert that");
     }
+    return std::nullopt;
 }
 
 void report_read_failure(const line_reader& lines, const input_file& in, bool& all_good) {
@@ -88,13 +89,13 @@ int convert_arguments(const options& o, const converter& c, output& out) {
     return all_good ? 0 : exit_bad_values;
 }
 
-int convert_lines(const options& o, const converter& c, output& out, const input_file& in) {
+result<int> convert_lines(const options& o, const converter& c, output& out, const input_file& in) {
     bool all_good = true;
     long number = 0;
     const std::string where = prefix_of(in) + "line";
     line_reader lines(in.file);
     // A byte-order mark is no part of the first value, and is left out.
-    for (std::string_view line; lines.next(line);) {
+    for (std::string_view line; !out.error() && lines.next(line);) {
         ++number;
         if (passes_through(line)) {
             out.put(line);
@@ -103,7 +104,9 @@ int convert_lines(const options& o, const converter& c, output& out, const input
         }
         all_good = convert_value(o, c, out, line, where, number) && all_good;
     }
-    refuse_foreign_encoding(lines, in);
+    if (checked bad = refuse_foreign_encoding(lines, in)) {
+        return *bad;
+    }
     report_read_failure(lines, in, all_good);
     return all_good ? 0 : exit_bad_values;
 }
@@ -134,6 +137,9 @@ public:
     // lines passes its later lines (units, processing) through with an empty
     // field for each added one.
     void take(std::string_view text, long first, bool crlf) {
+        if (failure_) {
+            return;
+        }
         number_ = first;
         crlf_ = crlf;
         if (skipped_ < options_.skip) {
@@ -183,17 +189,18 @@ public:
         all_good_ = false;
     }
 
-    // The end of the input: a header that never came is a usage error.
-    void finish(long lines) {
-        if (!header_pending_) {
-            return;
+    // The end of the input: a header that never came is a usage error, and
+    // so is one that lacks a column.
+    checked finish(long lines) {
+        if (failure_ || !header_pending_) {
+            return failure_;
         }
         if (lines == 0) {
-            usage_error(prefix_ + "--column: no header line: the input is empty");
+            return usage_failure(prefix_ + "--column: no header line: the input is empty");
         }
         if (first_candidate_.empty()) {
-            usage_error(prefix_ + "--column: no header line: none of the " + std::to_string(lines) +
-                        " lines read is one (all blank or comments)");
+            return usage_failure(prefix_ + "--column: no header line: none of the " + std::to_string(lines) +
+                                 " lines read is one (all blank or comments)");
         }
         // The first name that no line held, and a hint where the delimiter
         // seems wrong.
@@ -204,16 +211,20 @@ public:
                 missing = column.name;
             }
         }
-        usage_error(prefix_ + "--column: no field " + quote(missing) + " in any line (" + std::to_string(lines) +
-                    " read)" + delimiter_hint(first_candidate_));
+        return usage_failure(prefix_ + "--column: no field " + quote(missing) + " in any line (" +
+                             std::to_string(lines) + " read)" + delimiter_hint(first_candidate_));
     }
+
+    // Whether the header has failed, and nothing more is taken.
+    bool failed() const { return failure_.has_value(); }
 
     bool all_good() const { return all_good_; }
 
 private:
     // The field that a name names: exactly one of the header's, or a usage
     // error that says why not, with a hint where the delimiter seems wrong.
-    std::size_t named_field(const std::vector<std::string>& names, const std::string& name, std::string_view text) {
+    result<std::size_t> named_field(const std::vector<std::string>& names, const std::string& name,
+                                    std::string_view text) {
         std::vector<std::size_t> found;
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (names[i] == name) {
@@ -222,11 +233,13 @@ private:
         }
         const std::string where = " (line " + std::to_string(number_) + ")";
         if (found.size() > 1) {
-            usage_error(prefix_ + "--column: " + quote(name) + " names fields " + std::to_string(found[0] + 1) + " and " +
-                        std::to_string(found[1] + 1) + " of the header" + where + "; give its number instead");
+            return usage_failure(prefix_ + "--column: " + quote(name) + " names fields " +
+                                 std::to_string(found[0] + 1) + " and " + std::to_string(found[1] + 1) +
+                                 " of the header" + where + "; give its number instead");
         }
         if (found.empty()) {
-            usage_error(prefix_ + "--column: no field " + quote(name) + " in the header" + where + delimiter_hint(text));
+            return usage_failure(prefix_ + "--column: no field " + quote(name) + " in the header" + where +
+                                 delimiter_hint(text));
         }
         return found[0];
     }
@@ -311,13 +324,18 @@ private:
             const column_ref& column = options_.columns[k];
             if (column.name.empty()) {
                 if (column.number > names.size()) {
-                    usage_error(prefix_ + "--column: the header has " + std::to_string(names.size()) + " fields, not " +
-                                std::to_string(column.number));
+                    failure_ = usage_failure(prefix_ + "--column: the header has " + std::to_string(names.size()) +
+                                             " fields, not " + std::to_string(column.number));
+                    return;
                 }
             } else {
-                const std::size_t found = named_field(names, column.name, text);
-                indices_[k] = found;
-                wanted_ = std::max(wanted_, found + 1);
+                const result<std::size_t> found = named_field(names, column.name, text);
+                if (!found.ok()) {
+                    failure_ = found.error();
+                    return;
+                }
+                indices_[k] = found.value();
+                wanted_ = std::max(wanted_, found.value() + 1);
             }
             const std::string& name = names[indices_[k]];
             labels_[k] = "column " + std::to_string(indices_[k] + 1) + " (" + quote(name) + ")";
@@ -405,18 +423,19 @@ private:
     outcome last_{0.0, problem::none};
     long number_ = 0;
     bool all_good_ = true;
+    checked failure_;  // a header that cannot name the columns
 };
 
 }  // namespace
 
-int convert_columns(const options& o, const converter& c, output& out, const input_file& in) {
+result<int> convert_columns(const options& o, const converter& c, output& out, const input_file& in) {
     column_converter columns(o, c, out, prefix_of(in));
     line_reader lines(in.file);
     long number = 0;
     std::string record;  // a record whose quoted field is still open
     long record_first = 0;
     bool record_crlf = false;  // how its last line ended
-    for (std::string_view line; lines.next(line);) {
+    for (std::string_view line; !columns.failed() && !out.error() && lines.next(line);) {
         if (++number == 1 && lines.had_byte_order_mark()) {
             out.put(utf8_byte_order_mark);  // the output starts as the input did
         }
@@ -438,11 +457,15 @@ int convert_columns(const options& o, const converter& c, output& out, const inp
         }
         columns.take(line, number, lines.crlf());
     }
-    refuse_foreign_encoding(lines, in);
-    if (!record.empty()) {
+    if (checked bad = refuse_foreign_encoding(lines, in)) {
+        return *bad;
+    }
+    if (!record.empty() && !columns.failed()) {
         columns.unclosed(record, record_first, record_crlf);
     }
-    columns.finish(number);
+    if (checked bad = columns.finish(number)) {
+        return *bad;
+    }
     out.hold(false);
     bool all_good = columns.all_good();
     report_read_failure(lines, in, all_good);

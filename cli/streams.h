@@ -9,11 +9,12 @@
 
 namespace vornconv_cli {
 
-// Each returns the exit status: 0, or exit_bad_values if a value was bad.
+// Each returns the exit status, 0 or exit_bad_values if a value was bad, or
+// the failure that ended it (a usage error before anything is printed).
 int convert_arguments(const options& o, const converter& c, output& out);
 // The streams read one input: standard input, or a file whose name then
 // leads every message about it.
-int convert_lines(const options& o, const converter& c, output& out, const input_file& in);
-int convert_columns(const options& o, const converter& c, output& out, const input_file& in);
+result<int> convert_lines(const options& o, const converter& c, output& out, const input_file& in);
+result<int> convert_columns(const options& o, const converter& c, output& out, const input_file& in);
 
 }  // namespace vornconv_cli

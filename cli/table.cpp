@@ -105,14 +105,14 @@ void print_class_rows(const options& o, const converter& c, const core::table_gr
 
 // A table with --class lies within the class's validity range, and every
 // value at its ends is one.
-void check_class(const options& o, const converter& c, const core::table_grid& g) {
+checked check_class(const options& o, const converter& c, const core::table_grid& g) {
     if (!o.tolerance_class) {
-        return;
+        return std::nullopt;
     }
     const core::tolerance_class& k = core::tolerance_classes[*o.tolerance_class];
     for (const double end : {*o.from, *o.to}) {
         if (!core::holds_at(k, o.element, end, o.scale)) {
-            usage_error("--class " + std::string(k.name) + ": the table reaches " + number_text(end) + " " +
+            return usage_failure("--class " + std::string(k.name) + ": the table reaches " + number_text(end) + " " +
                         std::string(c.temperature_unit()) + ", outside " +
                         number_text(core::validity_lo(k, o.element, o.scale)) + " to " +
                         number_text(core::validity_hi(k, o.element, o.scale)) + " " +
@@ -125,11 +125,12 @@ void check_class(const options& o, const converter& c, const core::table_grid& g
         const tolerance_row row = tolerance_at(o, c, t);
         for (const outcome& end : {row.below, row.above}) {
             if (end.trouble != problem::none) {
-                usage_error("--class: at " + number_text(t) + " " + std::string(c.temperature_unit()) + " +/- " +
+                return usage_failure("--class: at " + number_text(t) + " " + std::string(c.temperature_unit()) + " +/- " +
                             number_text(row.tolerance) + ": " + c.describe(end, number_text(end.value)));
             }
         }
     }
+    return std::nullopt;
 }
 
 void print_csv(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
@@ -167,16 +168,16 @@ void print_text(const options& o, const converter& c, const vornconv::core::tabl
 
 }  // namespace
 
-int print_table(const options& o, const converter& c, output& out) {
+result<int> print_table(const options& o, const converter& c, output& out) {
     for (const double end : {*o.from, *o.to}) {
         if (!c.temperature_accepted(end)) {
             const outcome bad{end, problem::out_of_range};
-            usage_error("table: " + c.describe(bad, number_text(end)));
+            return usage_failure("table: " + c.describe(bad, number_text(end)));
         }
     }
     const std::optional<vornconv::core::table_grid> grid = vornconv::core::table_grid::make(*o.from, *o.to, *o.step);
     if (!grid) {
-        usage_error("table: more than " + std::to_string(static_cast<long>(vornconv::core::most_table_values)) +
+        return usage_failure("table: more than " + std::to_string(static_cast<long>(vornconv::core::most_table_values)) +
                     " values; use a larger --step");
     }
     const vornconv::core::table_grid& g = *grid;
@@ -185,15 +186,17 @@ int print_table(const options& o, const converter& c, output& out) {
         const double t = g.at(i);
         const outcome value = c.resistance_side(t);
         if (value.trouble != problem::none) {
-            usage_error("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
-                        c.describe(value, number_text(t)));
+            return usage_failure("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
+                                 c.describe(value, number_text(t)));
         }
         if (o.format == output_format::c && !std::isfinite(value.value)) {
-            usage_error("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
-                        number_text(value.value) + " has no C literal");
+            return usage_failure("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
+                                 number_text(value.value) + " has no C literal");
         }
     }
-    check_class(o, c, g);
+    if (checked bad = check_class(o, c, g)) {
+        return *bad;
+    }
     if (o.tolerance_class && o.format != output_format::c) {
         print_class_rows(o, c, g, out, o.format == output_format::csv ? ',' : '\t');
         return 0;

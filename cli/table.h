@@ -8,8 +8,8 @@
 
 namespace vornconv_cli {
 
-// Prints the table, or ends the run with a usage error before any output if
-// any of its values would be bad. Returns the exit status.
-int print_table(const options& o, const converter& c, output& out);
+// Prints the table and returns the exit status, or fails with a usage error
+// before any output if any of its values would be bad.
+result<int> print_table(const options& o, const converter& c, output& out);
 
 }  // namespace vornconv_cli
