@@ -8,7 +8,8 @@ include(CheckCXXCompilerFlag)
 
 option(VORNCONV_WERROR "Treat compiler warnings as errors" OFF)
 
-set(vornconv_fp_options -fno-fast-math -ffp-contract=off)
+include(${PROJECT_SOURCE_DIR}/core/sources.cmake)
+set(vornconv_fp_options ${vornconv_fp_flags})
 # x87 arithmetic carries excess precision; keep doubles in SSE registers.
 check_cxx_compiler_flag("-msse2 -mfpmath=sse" vornconv_have_sse_math)
 if(vornconv_have_sse_math)

@@ -20,7 +20,18 @@ NATIVE = "native"
 # The folders of the project that the extension compiles, and what of each.
 NATIVE_PARTS = {"library": ["*.h"], "core": ["*.h", "*.cpp"]}
 SOURCES = HERE / NATIVE if (HERE / NATIVE).is_dir() else HERE.parent
-CORE_SOURCES = ["catalogue.cpp", "conformity.cpp", "fit.cpp", "its90.cpp", "least_squares.cpp", "portable_math.cpp", "scales.cpp", "tolerance_classes.cpp"]
+NATIVE_PARTS["core"].append("sources.cmake")
+
+
+def cmake_list(name):
+    """The words of a set() of core/sources.cmake: the core's sources and
+    the floating-point options, listed there alone."""
+    text = (SOURCES / "core" / "sources.cmake").read_text()
+    return re.search(rf"set\({name}\s+([^)]*)\)", text).group(1).split()
+
+
+CORE_SOURCES = cmake_list("vornconv_core_sources")
+FP_FLAGS = cmake_list("vornconv_fp_flags")
 
 
 def library_version():
@@ -55,12 +66,11 @@ core = Pybind11Extension(
     # setuptools rebuilds what depends on a changed header only when told.
     depends=[relative(path) for part in NATIVE_PARTS for path in sorted((SOURCES / part).glob("*.h"))],
     cxx_std=20,
-    # One rounding per operation, in source order: no contraction into
-    # fused multiply-adds, no fast-math; these come after Python's own flags.
+    # The core's floating-point options, after Python's own flags.
     # -fno-trapping-math and -fno-math-errno change no result: they let the
     # compiler evaluate both arms of a branch and inline the square root
     # without setting errno, so that the loops over arrays run on vectors.
-    extra_compile_args=["-O3", "-ffp-contract=off", "-fno-fast-math", "-fno-trapping-math", "-fno-math-errno"],
+    extra_compile_args=["-O3", *FP_FLAGS, "-fno-trapping-math", "-fno-math-errno"],
 )
 
 setup(

@@ -1,0 +1,20 @@
+# The core's source files and the floating-point options of every compiler
+# that builds them: included by CMake (core/, web/ and every target's
+# options) and read as two lists of words by python/setup.py, so that each
+# is written here alone.
+set(vornconv_core_sources
+  catalogue.cpp
+  conformity.cpp
+  conversion.cpp
+  firmware_table.cpp
+  fit.cpp
+  its90.cpp
+  least_squares.cpp
+  portable_math.cpp
+  scales.cpp
+  table_grid.cpp
+  tolerance_classes.cpp)
+
+# One rounding per operation, in source order: no contraction into fused
+# multiply-adds, no fast-math. They come after any flags a user adds.
+set(vornconv_fp_flags -fno-fast-math -ffp-contract=off)
