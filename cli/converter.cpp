@@ -11,26 +11,19 @@ namespace {
 
 vornconv::core::conversion_settings settings_of(const options& o, const described_sensor& described) {
     vornconv::core::conversion_settings settings;
-    settings.probe = described.probe;
+    settings.equation = described.equation;
+    settings.scale = o.scale;
     if (o.range) {
-        settings.range = vornconv::core::range_of(described.probe, (*o.range)[0], (*o.range)[1], o.scale);
-    } else if (o.range_checked) {
-        settings.range = vornconv::core::default_range(described.probe);
-    }
-    if (o.its90 != nullptr) {
-        vornconv::core::its90::sprt sprt{*o.rtpw, o.its90, {}};
-        for (std::size_t k = 0; k < o.its90_coefficients.size(); ++k) {
-            sprt.c[k] = o.its90_coefficients[k];
-        }
-        settings.sprt = sprt;
-        settings.range = vornconv::core::sprt_range(sprt, o.scale);
+        settings.range = vornconv::core::range_of(described.equation, (*o.range)[0], (*o.range)[1], o.scale, o.scale);
+    } else if (o.range_checked || !vornconv::core::extends_beyond_range(described.equation)) {
+        settings.range = vornconv::core::default_range(described.equation, o.scale);
     }
     settings.raw = o.raw;
     settings.nan_is_a_problem = o.strict;
     settings.calibration = described.calibration;
     if (described.calibration && !o.has("--extrapolate")) {
-        settings.span = vornconv::core::range_of(described.probe, described.calibration->span_lo,
-                                                 described.calibration->span_hi, o.scale);
+        settings.span = vornconv::core::range_of(described.equation, described.calibration->span_lo,
+                                                 described.calibration->span_hi, o.scale, o.scale);
     }
     return settings;
 }
@@ -46,7 +39,7 @@ result<converter> converter::make(const options& o) {
 }
 
 converter::converter(const options& o, const described_sensor& described)
-    : options_(o), type_(described.type), conversion_(settings_of(o, described)) {}
+    : options_(o), conversion_(settings_of(o, described)) {}
 
 outcome converter::convert_text(std::string_view text, double* input) const {
     const parsed_number x = options_.decimal_comma ? parse_decimal_comma(text) : parse_number(text);
@@ -86,19 +79,16 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
     case problem::too_large:
         return "out of range: " + quoted + " does not fit in a double";
     case problem::out_of_range: {
-        if (const vornconv::core::its90::subrange* sub = options_.its90) {
-            const vornconv::core::measurement_range& range = *conversion_.settings().range;
-            return "out of range: " + quoted + " (outside " +
-                   (options_.what == command::temperature ? std::string("the resistances of ") : std::string()) +
-                   "ITS-90 subrange " + std::to_string(sub->number) + ", " + number_text(range.lo) + " to " +
-                   number_text(range.hi) + " " + std::string(temperature_unit()) + ")";
-        }
+        const vornconv::core::curve& equation = conversion_.settings().equation;
         const std::string temperatures =
             options_.range ? number_text((*options_.range)[0]) + " to " + number_text((*options_.range)[1]) + " " +
                                  std::string(temperature_unit())
-                           : number_text(vornconv::core::iec_range_lo) + " to " +
-                                 number_text(vornconv::core::iec_range_hi) + " " +
-                                 std::string(vornconv::core::unit_of(VORN_SCALE_CELSIUS));
+                           : vornconv::core::default_range_text(equation, options_.scale);
+        if (!vornconv::core::extends_beyond_range(equation)) {
+            return "out of range: " + quoted + " (outside " +
+                   (options_.what == command::temperature ? std::string("the resistances of ") : std::string()) +
+                   temperatures + ")";
+        }
         if (options_.what == command::temperature) {
             return "out of range: " + quoted + " (outside the resistances of " + temperatures +
                    "; --range none converts anyway)";
@@ -131,7 +121,6 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
 }
 
 std::vector<std::string> converter::settings_summary() const {
-    const vornconv::core::sensor& probe = conversion_.settings().probe;
     const vornconv::core::raw_reading& raw = options_.raw;
     std::string values = raw.codes()    ? std::to_string(raw.adc_bits) + "-bit ADC codes, full scale Rref = " +
                                                number_text(*raw.rref) + " " + std::string(vornconv::core::unit_ohm)
@@ -141,26 +130,9 @@ std::vector<std::string> converter::settings_summary() const {
     if (raw.lead) {
         values += ", leads of " + number_text(*raw.lead) + " " + std::string(vornconv::core::unit_ohm) + " included";
     }
-    if (const auto& sprt = conversion_.settings().sprt) {
-        std::string c;
-        for (std::size_t k = 0; k < sprt->range->count; ++k) {
-            if (k > 0) {
-                c += ',';
-            }
-            c += number_text(sprt->c[k]);
-        }
-        return {"ITS-90 SPRT, subrange " + std::to_string(sprt->range->number) + ": W - Wr = " +
-                    std::string(sprt->range->form),
-                "R(273.16 K) = " + number_text(sprt->r_tpw) + " " + std::string(vornconv::core::unit_ohm) +
-                    ", coefficients " + std::string(sprt->range->names) + " = " + c + ", temperatures in " +
-                    std::string(temperature_unit()),
-                "values: " + values};
-    }
-    return {"set " + std::string(vornconv::core::set_of_type(type_).name) + ": A = " + number_text(probe.set.a) +
-                ", B = " + number_text(probe.set.b) + ", C = " + number_text(probe.set.c),
-            "R0 = " + number_text(probe.r0) + " " + std::string(vornconv::core::unit_ohm) + ", temperatures in " +
-                std::string(temperature_unit()),
-            "values: " + values};
+    std::vector<std::string> lines = vornconv::core::curve_lines(conversion_.settings().equation, options_.scale);
+    lines.push_back("values: " + values);
+    return lines;
 }
 
 }  // namespace vornconv_cli

@@ -58,7 +58,6 @@ private:
     converter(const options& o, const struct described_sensor& described);
 
     const options& options_;
-    std::int32_t type_;  // the set's type code
     vornconv::core::conversion conversion_;
 };
 

@@ -35,22 +35,29 @@ result<described_sensor> sensor_of(const options& o) {
             return fitted.error();
         }
         const vornconv::core::fitted_coefficients& f = fitted.value();
-        return described_sensor{{f.r0, {f.a, f.b, f.c}, o.scale}, VORN_TYPE_USER, f};
+        return described_sensor{vornconv::core::cvd_curve{f.r0, {f.a, f.b, f.c}, VORN_TYPE_USER}, f};
     }
-    vornconv::core::sensor probe;
-    probe.r0 = o.r0.value_or(probe.r0);
-    probe.scale = o.scale;
+    if (o.its90 != nullptr) {
+        vornconv::core::its90::sprt sprt{*o.rtpw, o.its90, {}};
+        for (std::size_t k = 0; k < o.its90_coefficients.size(); ++k) {
+            sprt.c[k] = o.its90_coefficients[k];
+        }
+        return described_sensor{sprt, std::nullopt};
+    }
+    vornconv::core::cvd_curve cvd;
+    cvd.r0 = o.r0.value_or(cvd.r0);
     if (o.user) {
-        probe.set = {(*o.user)[0], (*o.user)[1], (*o.user)[2]};
-        return described_sensor{probe, VORN_TYPE_USER, std::nullopt};
+        cvd.set = {(*o.user)[0], (*o.user)[1], (*o.user)[2]};
+        cvd.type_code = VORN_TYPE_USER;
+    } else if (o.alpha) {
+        cvd.set = vornconv::core::coefficients_of({*o.alpha, o.delta.value_or(0.0), o.beta.value_or(0.0)});
+        cvd.type_code = VORN_TYPE_USER;
+    } else {
+        const vornconv::core::catalogue_entry& entry = vornconv::core::set_of_type(o.type.value_or(VORN_TYPE_IEC));
+        cvd.set = entry.coefficients();
+        cvd.type_code = entry.type_code;
     }
-    if (o.alpha) {
-        probe.set = vornconv::core::coefficients_of({*o.alpha, o.delta.value_or(0.0), o.beta.value_or(0.0)});
-        return described_sensor{probe, VORN_TYPE_USER, std::nullopt};
-    }
-    const vornconv::core::catalogue_entry& entry = vornconv::core::set_of_type(o.type.value_or(VORN_TYPE_IEC));
-    probe.set = entry.coefficients();
-    return described_sensor{probe, entry.type_code, std::nullopt};
+    return described_sensor{cvd, std::nullopt};
 }
 
 }  // namespace vornconv_cli

@@ -1,5 +1,6 @@
 // The sensor that the options describe: --r0, and --set, --user, a
-// certificate's --alpha/--delta/--beta, or --calibration.
+// certificate's --alpha/--delta/--beta, or --calibration; or an SPRT by
+// --its90, --rtpw and --coefficients.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +8,14 @@
 #include <optional>
 
 #include "core/fit.h"
-#include "core/sensor.h"
+#include "core/curve.h"
 #include "failure.h"
 #include "options.h"
 
 namespace vornconv_cli {
 
 struct described_sensor {
-    vornconv::core::sensor probe;
-    std::int32_t type;  // the type code of its set: VORN_TYPE_USER for coefficients given
+    vornconv::core::curve equation;
     std::optional<vornconv::core::fitted_coefficients> calibration;  // with --calibration: the fit
 };
 

@@ -12,21 +12,6 @@ conversion::conversion(const conversion_settings& settings) : settings_(settings
     }
 }
 
-measurement_range sprt_range(const its90::sprt& s, scale_code scale) {
-    const std::array<double, 2> r = its90::resistance_range(s);
-    // The ends as the scale writes them: in K and degC as given, in degF
-    // converted from degC by the library's step.
-    const auto end = [&](double kelvin, double celsius) {
-        return scale == VORN_SCALE_KELVIN ? kelvin : from_celsius(celsius, scale);
-    };
-    return {s.range->lo_celsius,
-            s.range->hi_celsius,
-            end(s.range->lo, s.range->lo_celsius),
-            end(s.range->hi, s.range->hi_celsius),
-            r[0],
-            r[1]};
-}
-
 bool conversion::temperature_accepted(double t) const {
     return !settings_.range || settings_.range->accepts_temperature(t);
 }
@@ -44,7 +29,7 @@ outcome conversion::resistance_side(double t) const {
     if (!within_span(t)) {
         return {t, problem::outside_span};
     }
-    double x = settings_.sprt ? its90::resistance(*settings_.sprt, to_kelvin(t, settings_.probe.scale)) : resistance(settings_.probe, t);
+    double x = resistance(settings_.equation, t, settings_.scale);
     const raw_reading& raw = settings_.raw;
     if (raw.lead) {
         x = x + *raw.lead;
@@ -90,10 +75,7 @@ outcome conversion::temperature_side(double x) const {
     if (settings_.span && !settings_.span->accepts_resistance(r)) {
         return {x, problem::outside_span};
     }
-    if (settings_.sprt) {
-        return checked(from_kelvin(its90::temperature(*settings_.sprt, r), settings_.probe.scale));
-    }
-    return checked(temperature(settings_.probe, r));
+    return checked(temperature(settings_.equation, r, settings_.scale));
 }
 
 // Under the range rule a NaN is no result; without it, it is a value unless
@@ -109,7 +91,7 @@ double conversion::expanded_uncertainty(double t, double k, bool of_temperature)
     if (!settings_.calibration) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    const scale_code scale = settings_.probe.scale;
+    const scale_code scale = settings_.scale;
     if (of_temperature) {
         return k * temperature_uncertainty(*settings_.calibration, t, scale);
     }

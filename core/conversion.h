@@ -1,4 +1,4 @@
-// One conversion as an instrument needs it: a sensor, the range rule, and a
+// One conversion as an instrument needs it: a sensor's curve, the range rule, and a
 // raw reading on the resistance side (a ratio to a reference resistor, or an
 // ADC code whose full scale 2^bits stands for it, with the resistance of
 // 2-wire leads in series). Every setting is a value of the conversion;
@@ -8,10 +8,9 @@
 #include <optional>
 #include <string_view>
 
+#include "curve.h"
 #include "fit.h"
-#include "its90.h"
 #include "measurement_range.h"
-#include "sensor.h"
 
 namespace vornconv::core {
 
@@ -41,9 +40,9 @@ struct outcome {
 };
 
 struct conversion_settings {
-    sensor probe;
-    // The range to apply, or none; make_conversion sets it to the default
-    // unless told otherwise.
+    curve equation;
+    scale_code scale = VORN_SCALE_CELSIUS;  // of the temperatures
+    // The range to apply, or none.
     std::optional<measurement_range> range;
     raw_reading raw;
     // Without a range a NaN result is no problem unless this is set.
@@ -52,20 +51,13 @@ struct conversion_settings {
     std::optional<fitted_coefficients> calibration;
     // The span of its points, where conversions stay inside it.
     std::optional<measurement_range> span;
-    // An SPRT by ITS-90 instead of the probe's Callendar-Van Dusen
-    // equation; the probe's scale stays the scale of the temperatures.
-    std::optional<its90::sprt> sprt;
 };
-
-// The range of an SPRT's subrange, in the scale, with the resistances of its
-// ends widened as the range rule widens them.
-measurement_range sprt_range(const its90::sprt& s, scale_code scale);
 
 class conversion {
 public:
     explicit conversion(const conversion_settings& settings);
 
-    // Temperature in the sensor's scale -> the resistance side: ohms, a
+    // Temperature in the settings' scale -> the resistance side: ohms, a
     // ratio or a code.
     outcome resistance_side(double t) const;
 

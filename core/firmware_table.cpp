@@ -9,10 +9,9 @@ namespace vornconv::core {
 
 namespace {
 
-// The true temperature of one code, in the sensor's scale.
+// The true temperature of one code, in the conversion's scale.
 double true_temperature(const conversion& c, double code) {
-    const sensor& probe = c.settings().probe;
-    return from_celsius(fine_celsius(c.sensor_resistance(code), probe.set, probe.r0), probe.scale);
+    return fine_temperature(c.settings().equation, c.sensor_resistance(code), c.settings().scale);
 }
 
 std::string number(double x) {

@@ -31,9 +31,9 @@ struct code_span {
     std::uint32_t last;
 };
 
-// The true temperature of every code of the span, in the sensor's scale:
-// fine_celsius of the code's resistance (code / 2^N * Rref - lead, the
-// conversion's own steps), then from_celsius. Index: code - first.
+// The true temperature of every code of the span, in the conversion's
+// scale: the curve's fine_temperature of the code's resistance (code / 2^N
+// * Rref - lead, the conversion's own steps). Index: code - first.
 std::vector<double> true_temperatures(const conversion& c, code_span span);
 
 struct firmware_table {

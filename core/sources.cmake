@@ -6,10 +6,13 @@ set(vornconv_core_sources
   catalogue.cpp
   conformity.cpp
   conversion.cpp
+  curve.cpp
   firmware_table.cpp
   fit.cpp
   its90.cpp
   least_squares.cpp
+  number_reading.cpp
+  number_text.cpp
   portable_math.cpp
   scales.cpp
   table_grid.cpp

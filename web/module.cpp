@@ -48,12 +48,12 @@ enum setting {
 
 core::conversion conversion_of(const double* s) {
     core::conversion_settings settings;
-    settings.probe = {s[setting_r0], {s[setting_a], s[setting_b], s[setting_c]},
-                      static_cast<core::scale_code>(s[setting_scale])};
+    settings.equation = core::cvd_curve{s[setting_r0], {s[setting_a], s[setting_b], s[setting_c]}, VORN_TYPE_USER};
+    settings.scale = static_cast<core::scale_code>(s[setting_scale]);
     if (s[setting_range] == 1.0) {
-        settings.range = core::default_range(settings.probe);
+        settings.range = core::default_range(settings.equation, settings.scale);
     } else if (s[setting_range] == 2.0) {
-        settings.range = core::range_of(settings.probe, s[setting_lo], s[setting_hi], settings.probe.scale);
+        settings.range = core::range_of(settings.equation, s[setting_lo], s[setting_hi], settings.scale, settings.scale);
     }
     if (!std::isnan(s[setting_rref])) {
         settings.raw.rref = s[setting_rref];

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace vornconv_cli {
+namespace vornconv::core {
 
 std::string_view trim_blanks(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -50,4 +50,4 @@ parsed_number parse_decimal_comma(std::string_view text) {
     return parse_number(point);
 }
 
-}  // namespace vornconv_cli
+}  // namespace vornconv::core

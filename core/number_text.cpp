@@ -1,13 +1,12 @@
 // Numbers as vornconv prints them: the shortest decimal that reads back as
-// the same double, or a fixed number of digits after the point. Apart from
-// the reading of numbers, so that the web page's module prints with it.
+// the same double, or a fixed number of digits after the point.
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "numbers.h"
 
-namespace vornconv_cli {
+namespace vornconv::core {
 
 std::size_t format_number(char* text, double x, int digits) {
     if (std::isnan(x)) {
@@ -34,4 +33,4 @@ std::string number_text(double x, int digits) {
     return std::string(text, format_number(text, x, digits));
 }
 
-}  // namespace vornconv_cli
+}  // namespace vornconv::core

@@ -1,0 +1,67 @@
+// The equation of a sensor: one alternative per family of curves, each with
+// its forward and inverse conversion, its finely solved inverse, its
+// default range and the lines that describe it. A conversion, a table, a
+// firmware table or an array kernel takes a curve and dispatches once per
+// call; a new family is one more alternative here and its own file pair.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "its90.h"
+#include "measurement_range.h"
+#include "sensor.h"
+
+namespace vornconv::core {
+
+// The Callendar-Van Dusen equation with R0 and A, B, C: a set of the
+// catalogue (its type code), or coefficients given (VORN_TYPE_USER).
+struct cvd_curve {
+    double r0 = initial_state.r0;
+    coefficient_set set = initial_state.sets[VORN_TYPE_IEC];
+    std::int32_t type_code = VORN_TYPE_IEC;
+
+    // The sensor with this equation whose temperatures are in the scale.
+    sensor in_scale(scale_code scale) const { return {r0, set, scale}; }
+};
+
+// The families: Callendar-Van Dusen, and an SPRT by ITS-90.
+using curve = std::variant<cvd_curve, its90::sprt>;
+
+// Resistance in ohms at temperature t of the scale; for a CVD curve what
+// vorn_get_resistance gives with the same settings.
+double resistance(const curve& c, double t, scale_code scale);
+
+// Temperature of the scale at resistance r; for a CVD curve what
+// vorn_get_temperature gives with the same settings.
+double temperature(const curve& c, double r, scale_code scale);
+
+// The temperature at r as closely as double precision tells it: the
+// reference against which tables are proven. NaN where there is none.
+double fine_temperature(const curve& c, double r, scale_code scale);
+
+// The range over which the curve is defined: -200 to 850 degC for a CVD
+// curve, the subrange for an SPRT; its temperature ends in the scale, its
+// resistance ends widened by the range rule.
+measurement_range default_range(const curve& c, scale_code scale);
+
+// The range from lo to hi given in range_scale, for the curve's
+// resistances and in the scale; ends given in the scale are compared as
+// given.
+measurement_range range_of(const curve& c, double lo, double hi, scale_code range_scale, scale_code scale);
+
+// The default range in words: "-200 to 850 degC", "ITS-90 subrange 4,
+// 83.8058 to 273.16 K".
+std::string default_range_text(const curve& c, scale_code scale);
+
+// Whether the curve is defined beyond its default range: a CVD equation
+// is; an SPRT's deviation function holds in its subrange alone.
+bool extends_beyond_range(const curve& c);
+
+// The curve in words, a line each: the set or the subrange, and the
+// coefficients, R0 or R_tpw, the scale.
+std::vector<std::string> curve_lines(const curve& c, scale_code scale);
+
+}  // namespace vornconv::core

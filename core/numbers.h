@@ -1,0 +1,45 @@
+// Numbers as vornconv reads and writes them, in every face: the converter,
+// the Python package and the web page's module.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vornconv::core {
+
+// Spaces and tabs around a number are not part of it.
+std::string_view trim_blanks(std::string_view text);
+
+enum class number_status {
+    ok,
+    not_a_number,
+    too_large,  // beyond the largest double, or a non-zero too small for any
+};
+
+struct parsed_number {
+    number_status status;
+    double value;
+};
+
+// A whole decimal number: an optional sign (a leading + is allowed, "+-5" is
+// not), digits, an exponent, or inf and nan. Blanks around it are ignored.
+parsed_number parse_number(std::string_view text);
+
+// The same with a comma as the decimal mark: "108,19". A point is then no
+// decimal mark, and the text is not a number.
+parsed_number parse_decimal_comma(std::string_view text);
+
+// Room for any double in fixed notation with 30 decimals, or in its
+// shortest form.
+inline constexpr std::size_t number_text_size = 360;
+
+// Writes x into text and returns its length: the shortest decimal that reads
+// back as the same double, or fixed notation with `digits` decimals when
+// digits >= 0. A zero prints as 0, never -0; every NaN prints as nan.
+std::size_t format_number(char* text, double x, int digits);
+
+// The same as a string, for messages and source text.
+std::string number_text(double x, int digits = -1);
+
+}  // namespace vornconv::core
