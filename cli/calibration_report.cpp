@@ -160,10 +160,10 @@ result<std::vector<double>> report_temperatures(double lo, double hi, std::optio
 
 class report {
 public:
-    report(const options& o, const calibration_points& p, const core::fitted_coefficients& f, const fit_conformity& c,
+    report(const options& o, const calibration_points& p, const core::calibration& k, const fit_conformity& c,
            std::vector<double> table_temperatures)
-        : o_(o), p_(p), f_(f), c_(c), ts_(std::move(table_temperatures)), k_(o.coverage.value_or(2.0)), deg_(degrees(o.scale)),
-          fitted_{f.r0, {f.a, f.b, f.c}, o.scale} {}
+        : o_(o), p_(p), cal_(k), f_(k.fit), c_(c), ts_(std::move(table_temperatures)), k_(k.coverage), deg_(degrees(o.scale)),
+          fitted_{k.fit.r0, {k.fit.a, k.fit.b, k.fit.c}, o.scale} {}
 
     std::string page() {
         std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -216,7 +216,7 @@ private:
             if ((k == 0 && !f_.r0_fitted) || (k == 3 && !f_.c_fitted)) {
                 u = k == 0 ? "fixed" : "not fitted";
             } else {
-                u = f_.uncertainty_estimated ? num(k_ * std::sqrt(f_.covariance[k][k])) : "not estimated";
+                u = f_.uncertainty_estimated ? num(k_ * cal_.u[k]) : "not estimated";
             }
             s += "<tr><th scope=\"row\" class=\"text\">" + std::string(names[k]) + "</th>" + cell(num(values[k])) +
                  cell(u) + "<td class=\"text\">" + units[k] + "</td></tr>\n";
@@ -238,7 +238,7 @@ private:
         return s + "</table>\n</section>\n";
     }
 
-    double point_u(std::size_t i) const { return k_ * core::residual_uncertainty(f_, p_.points[i], i, o_.scale); }
+    double point_u(std::size_t i) const { return cal_.residuals[i].U_residual; }
 
     std::string points() const {
         std::string s = "<section id=\"points\">\n<h2>Points as read</h2>\n<table>\n";
@@ -413,6 +413,7 @@ private:
 
     const options& o_;
     const calibration_points& p_;
+    const core::calibration& cal_;
     const core::fitted_coefficients& f_;
     const fit_conformity& c_;
     std::vector<double> ts_;  // of the calibration table
@@ -423,13 +424,13 @@ private:
 
 }  // namespace
 
-result<std::string> calibration_report(const options& o, const calibration_points& p,
-                                       const core::fitted_coefficients& f, const fit_conformity& c) {
-    result<std::vector<double>> ts = report_temperatures(f.span_lo, f.span_hi, o.report_step);
+result<std::string> calibration_report(const options& o, const calibration_points& p, const core::calibration& k,
+                                       const fit_conformity& c) {
+    result<std::vector<double>> ts = report_temperatures(k.fit.span_lo, k.fit.span_hi, o.report_step);
     if (!ts.ok()) {
         return ts.error();
     }
-    return report(o, p, f, c, std::move(ts).value()).page();
+    return report(o, p, k, c, std::move(ts).value()).page();
 }
 
 }  // namespace vornconv_cli

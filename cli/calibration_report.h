@@ -10,7 +10,7 @@
 #include <string>
 
 #include "calibration_points.h"
-#include "core/fit.h"
+#include "core/calibration.h"
 #include "fit_conformity.h"
 #include "options.h"
 
@@ -18,6 +18,6 @@ namespace vornconv_cli {
 
 // The page. Usage errors: a --report-step that gives no row or too many.
 result<std::string> calibration_report(const options& o, const calibration_points& p,
-                                       const vornconv::core::fitted_coefficients& f, const fit_conformity& c);
+                                       const vornconv::core::calibration& k, const fit_conformity& c);
 
 }  // namespace vornconv_cli

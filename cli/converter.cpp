@@ -58,7 +58,7 @@ outcome converter::convert_text(std::string_view text, double* input) const {
 
 double converter::uncertainty_of(double input, const outcome& result) const {
     const bool temperature = options_.what == command::temperature;
-    return conversion_.expanded_uncertainty(temperature ? result.value : input, options_.coverage.value_or(2.0),
+    return conversion_.expanded_uncertainty(temperature ? result.value : input, options_.coverage.value_or(vornconv::core::default_coverage),
                                             temperature);
 }
 

@@ -19,22 +19,19 @@ namespace core = vornconv::core;
 using core::calibration_point;
 using core::fitted_coefficients;
 
-result<fitted_coefficients> fit_points(const points_or_error& points, const options& o) {
+result<core::calibration> fit_points(const points_or_error& points, const options& o) {
     if (!points.ok()) {
         return points.error();
     }
     const calibration_points& given = points.value();
-    auto fitted = core::fit_calibration(given.points, {o.scale, o.r0, given.with_uncertainties});
-    if (const auto* message = std::get_if<std::string>(&fitted)) {
-        return failure{*message, exit_bad_values};
+    auto calibrated = core::calibrate(
+        given.points, {{o.scale, o.r0, given.with_uncertainties}, o.coverage.value_or(core::default_coverage),
+                       o.has("--accept-implausible")});
+    if (const auto* refusal = std::get_if<core::calibration_refusal>(&calibrated)) {
+        return failure{refusal->message + (refusal->implausible ? " (--accept-implausible fits anyway)" : ""),
+                       exit_bad_values};
     }
-    const fitted_coefficients& f = std::get<fitted_coefficients>(fitted);
-    if (!o.has("--accept-implausible")) {
-        if (std::optional<std::string> why = core::implausibility(f, o.scale)) {
-            return failure{*why + " (--accept-implausible fits anyway)", exit_bad_values};
-        }
-    }
-    return f;
+    return std::get<core::calibration>(std::move(calibrated));
 }
 
 // The points of every input in turn, standard input by default; a message
@@ -74,20 +71,11 @@ struct coefficient_line {
     const char* unit;  // after the number, or empty
 };
 
-// Ten evenly spaced temperatures across the span, its ends included.
-std::vector<double> across_span(const fitted_coefficients& f) {
-    std::vector<double> t;
-    for (int i = 0; i < 10; ++i) {
-        t.push_back(i == 9 ? f.span_hi : f.span_lo + (f.span_hi - f.span_lo) * i / 9.0);
-    }
-    return t;
-}
-
 class fit_text {
 public:
-    fit_text(const options& o, const calibration_points& p, const fitted_coefficients& f, const fit_conformity& c,
+    fit_text(const options& o, const calibration_points& p, const core::calibration& k, const fit_conformity& c,
              output& out)
-        : o_(o), p_(p), f_(f), c_(c), out_(out), unit_(core::unit_of(o.scale)), ohm_(core::unit_ohm) {}
+        : o_(o), p_(p), k_(k), f_(k.fit), c_(c), out_(out), unit_(core::unit_of(o.scale)), ohm_(core::unit_ohm) {}
 
     void print() {
         coefficients();
@@ -101,11 +89,8 @@ public:
 private:
     void number(double x) { out_.number(x, o_.digits); }
 
-    double coverage() const { return o_.coverage.value_or(2.0); }
-
     void coefficients() {
-        const double u[4] = {std::sqrt(f_.covariance[0][0]), std::sqrt(f_.covariance[1][1]),
-                             std::sqrt(f_.covariance[2][2]), std::sqrt(f_.covariance[3][3])};
+        const std::array<double, 4>& u = k_.u;
         const coefficient_line lines[] = {{"R0", f_.r0, " ohm"}, {"A", f_.a, " /degC"}, {"B", f_.b, " /degC^2"},
                                           {"C", f_.c, " /degC^4"}};
         for (std::size_t k = 0; k < 4; ++k) {
@@ -164,7 +149,7 @@ private:
         const char* names[4] = {"R0", "A", "B", "C"};
         std::vector<std::size_t> fitted;
         for (std::size_t k = 0; k < 4; ++k) {
-            if ((k != 0 || f_.r0_fitted) && (k != 3 || f_.c_fitted)) {
+            if (k_.fitted(k)) {
                 fitted.push_back(k);
             }
         }
@@ -178,8 +163,7 @@ private:
             out_.put(names[i]);
             for (const std::size_t j : fitted) {
                 out_.put('\t');
-                const double r = f_.covariance[i][j] / std::sqrt(f_.covariance[i][i] * f_.covariance[j][j]);
-                out_.number(r, o_.digits < 0 ? 6 : o_.digits);
+                out_.number(k_.correlation[i][j], o_.digits < 0 ? 6 : o_.digits);
             }
             out_.put('\n');
         }
@@ -199,27 +183,24 @@ private:
             out_.put('\t');
             number(p_.points[i].r);
             out_.put('\t');
-            number(f_.residual_ohms[i]);
+            const core::point_residual& residual = k_.residuals[i];
+            number(residual.ohms);
             out_.put('\t');
-            number(f_.residual_degrees[i]);
+            number(residual.degrees);
             if (f_.weighted) {
                 out_.put('\t');
-                number(f_.u_eff_ohms[i]);
+                number(residual.u_eff_ohms);
             }
             if (f_.uncertainty_estimated) {
                 out_.put('\t');
-                number(coverage() * core::temperature_uncertainty(f_, p_.points[i].t, o_.scale));
+                number(residual.U_curve);
             }
             out_.put('\n');
         }
-        double largest_degrees = 0.0;
-        for (const double d : f_.residual_degrees) {
-            largest_degrees = std::max(largest_degrees, std::fabs(d));
-        }
         out_.put("\nlargest residual: ");
-        number(std::fabs(f_.max_residual_ohms));
+        number(k_.largest_residual_ohms);
         out_.put(" " + ohm_ + ", ");
-        number(largest_degrees);
+        number(k_.largest_residual_degrees);
         out_.put(" " + unit_ + "\n");
     }
 
@@ -228,14 +209,14 @@ private:
             return;
         }
         out_.put("\nexpanded uncertainty of the fitted curve, k = ");
-        out_.number(coverage(), -1);
+        out_.number(k_.coverage, -1);
         out_.put(":\nt_" + unit_ + "\tU_" + unit_ + "\tU_" + ohm_ + "\n");
-        for (const double t : across_span(f_)) {
-            number(t);
+        for (const core::span_uncertainty& row : k_.across_span) {
+            number(row.t);
             out_.put('\t');
-            number(coverage() * core::temperature_uncertainty(f_, t, o_.scale));
+            number(row.U_degrees);
             out_.put('\t');
-            number(coverage() * core::resistance_uncertainty(f_, t, o_.scale));
+            number(row.U_ohms);
             out_.put('\n');
         }
     }
@@ -255,6 +236,7 @@ private:
 
     const options& o_;
     const calibration_points& p_;
+    const core::calibration& k_;
     const fitted_coefficients& f_;
     const fit_conformity& c_;
     output& out_;
@@ -264,9 +246,9 @@ private:
 
 // Numbers are the shortest decimals that read back as the same doubles; what
 // is not estimated is null. The keys are fixed, so nothing needs escaping.
-void print_json(const options& o, const calibration_points& p, const fitted_coefficients& f, const fit_conformity& c,
+void print_json(const options& o, const calibration_points& p, const core::calibration& k, const fit_conformity& c,
                 output& out) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const fitted_coefficients& f = k.fit;
     const auto member = [&](const char* name, double x, const char* after) {
         out.put('"');
         out.put(name);
@@ -274,8 +256,6 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
         out.json_number(x);
         out.put(after);
     };
-    const auto u = [&](std::size_t k) { return f.uncertainty_estimated ? std::sqrt(f.covariance[k][k]) : nan; };
-    const double coverage = o.coverage.value_or(2.0);
     out.put("{\n  \"version\": \"" + core::version_string() + "\",\n  \"scale\": \"");
     for (const core::scale_entry& s : core::scales) {
         if (s.code == o.scale) {
@@ -291,10 +271,10 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
     member("alpha", f.alpha, ",\n  ");
     member("delta", f.delta, ",\n  ");
     member("beta", f.beta, ",\n  ");
-    member("u_r0", f.r0_fitted ? u(0) : 0.0, ",\n  ");
-    member("u_a", u(1), ",\n  ");
-    member("u_b", u(2), ",\n  ");
-    member("u_c", f.c_fitted ? u(3) : 0.0, ",\n  ");
+    member("u_r0", k.u[0], ",\n  ");
+    member("u_a", k.u[1], ",\n  ");
+    member("u_b", k.u[2], ",\n  ");
+    member("u_c", k.u[3], ",\n  ");
     out.put("\"covariance\": ");
     if (!f.uncertainty_estimated) {
         out.put("null");
@@ -313,7 +293,7 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
     member("rms_residual_ohms", f.rms_residual_ohms, ",\n  ");
     member("rms_residual_degrees", f.rms_residual_degrees, ",\n  ");
     member("birge_ratio", f.birge_ratio, ",\n  ");
-    member("coverage", o.coverage.value_or(2.0), ",\n  ");
+    member("coverage", k.coverage, ",\n  ");
     out.put("\"span\": [");
     out.json_number(f.span_lo);
     out.put(", ");
@@ -325,10 +305,10 @@ void print_json(const options& o, const calibration_points& p, const fitted_coef
         out.put(i == 0 ? "\n    {" : ",\n    {");
         member("t", p.points[i].t, ", ");
         member("r", p.points[i].r, ", ");
-        member("residual_ohms", f.residual_ohms[i], ", ");
-        member("residual_degrees", f.residual_degrees[i], ", ");
-        member("u_eff_ohms", f.weighted ? f.u_eff_ohms[i] : nan, ", ");
-        member("U_residual_degrees", coverage * core::residual_uncertainty(f, p.points[i], i, o.scale), "}");
+        member("residual_ohms", k.residuals[i].ohms, ", ");
+        member("residual_degrees", k.residuals[i].degrees, ", ");
+        member("u_eff_ohms", k.residuals[i].u_eff_ohms, ", ");
+        member("U_residual_degrees", k.residuals[i].U_residual, "}");
     }
     out.put("\n  ],\n  ");
     print_conformity_json(p, c, out);
@@ -344,7 +324,7 @@ result<int> run_fit(const options& o, output& out) {
         }
     }
     const points_or_error points = o.values.empty() ? points_from_inputs(o) : points_from_arguments(o.values);
-    const result<fitted_coefficients> fitted = fit_points(points, o);
+    const result<core::calibration> fitted = fit_points(points, o);
     if (!fitted.ok()) {
         failure bad = fitted.error();
         if (bad.status == exit_bad_values) {
@@ -353,7 +333,8 @@ result<int> run_fit(const options& o, output& out) {
         return bad;
     }
     const calibration_points& given = points.value();
-    const fitted_coefficients& f = fitted.value();
+    const core::calibration& k = fitted.value();
+    const fitted_coefficients& f = k.fit;
     const result<fit_conformity> conformity = conformity_for(o, given, f);
     if (!conformity.ok()) {
         return conformity.error();
@@ -363,16 +344,16 @@ result<int> run_fit(const options& o, output& out) {
     // leave no output behind.
     std::string report;
     if (!o.report.empty()) {
-        result<std::string> made = calibration_report(o, given, f, c);
+        result<std::string> made = calibration_report(o, given, k, c);
         if (!made.ok()) {
             return made.error();
         }
         report = std::move(made).value();
     }
     if (o.format == output_format::json) {
-        print_json(o, given, f, c, out);
+        print_json(o, given, k, c, out);
     } else {
-        fit_text(o, given, f, c, out).print();
+        fit_text(o, given, k, c, out).print();
     }
     if (!o.report.empty()) {
         if (checked bad = write_whole_file(o, "--report", o.report, report)) {

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "calibration_points.h"
-#include "core/fit.h"
+#include "core/calibration.h"
 #include "options.h"
 #include "output.h"
 
@@ -19,6 +19,6 @@ points_or_error points_from_inputs(const options& o);
 
 // The fit of points as the options ask for it (the scale, R0 if fixed), or
 // the message of why there is none.
-result<vornconv::core::fitted_coefficients> fit_points(const points_or_error& points, const options& o);
+result<vornconv::core::calibration> fit_points(const points_or_error& points, const options& o);
 
 }  // namespace vornconv_cli

@@ -50,7 +50,7 @@ result<fit_conformity> conformity_for(const options& o, const calibration_points
     c.settings.nominal_r0 = *nominal;
     c.settings.element = o.element;
     c.settings.scale = o.scale;
-    c.settings.coverage = o.coverage.value_or(2.0);
+    c.settings.coverage = o.coverage.value_or(core::default_coverage);
     c.settings.with_uncertainties = p.with_uncertainties;
     c.result = core::conformity_of(p.points, c.settings);
     return c;

@@ -18,12 +18,14 @@ result<vornconv::core::fitted_coefficients> calibrated(const options& o) {
     if (!file) {
         return usage_failure("--calibration: cannot read " + quote(o.calibration) + ": " + std::strerror(errno));
     }
-    result<vornconv::core::fitted_coefficients> fitted =
+    const result<vornconv::core::calibration> fitted =
         fit_points(points_from_file(file.get(), "--calibration: " + quote(o.calibration)), o);
-    if (!fitted.ok() && fitted.error().status == exit_bad_values) {
-        return usage_failure("--calibration: " + quote(o.calibration) + ": fit: " + fitted.error().message);
+    if (!fitted.ok()) {
+        return fitted.error().status == exit_bad_values
+                   ? usage_failure("--calibration: " + quote(o.calibration) + ": fit: " + fitted.error().message)
+                   : fitted.error();
     }
-    return fitted;
+    return fitted.value().fit;
 }
 
 }  // namespace

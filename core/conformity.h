@@ -48,7 +48,7 @@ struct conformity_settings {
     double nominal_r0 = 100.0;
     element_kind element = element_kind::wire;
     scale_code scale = VORN_SCALE_CELSIUS;
-    double coverage = 2.0;
+    double coverage = default_coverage;
     bool with_uncertainties = false;  // the points carry u_t and u_r
 };
 

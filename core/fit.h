@@ -15,6 +15,9 @@
 
 namespace vornconv::core {
 
+// The coverage factor k of expanded uncertainties, where none is given.
+inline constexpr double default_coverage = 2.0;
+
 struct calibration_point {
     double t;           // in the scale of the fit
     double r;           // ohms

@@ -3,6 +3,7 @@
 # options) and read as two lists of words by python/setup.py, so that each
 # is written here alone.
 set(vornconv_core_sources
+  calibration.cpp
   catalogue.cpp
   conformity.cpp
   conversion.cpp

@@ -265,7 +265,7 @@ function fit() {
   const t = document.createElement("table");
   t.id = "coefficients";
   const head = t.createTHead().insertRow();
-  for (const h of ["", "value", "U (k = 2)", "unit"]) {
+  for (const h of ["", "value", `U (k = ${numberText(f.coverage)})`, "unit"]) {
     const th = document.createElement("th");
     th.scope = "col";
     th.textContent = h;
@@ -318,7 +318,7 @@ function fit() {
     format: (x, y) => `${numberText(x)} ${unit}: ${numberText(y)} ${unit}`,
   });
   plot.zeroLine();
-  plot.points(f.residuals.map((r) => [r.t, r.degrees, r.U]), "point", "point, ±U (k = 2)");
+  plot.points(f.residuals.map((r) => [r.t, r.degrees, r.U]), "point", `point, ±U (k = ${numberText(f.coverage)})`);
   $("residual-figure").append(plot.svg("residual-plot"));
 }
 

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/calibration.h"
 #include "core/conformity.h"
 #include "core/conversion.h"
 #include "core/fit.h"
@@ -119,22 +120,15 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
     if (!std::isnan(fixed_r0)) {
         r0 = fixed_r0;
     }
-    auto fitted = core::fit_calibration(p, {s, r0, with_uncertainties != 0});
-    std::string why;
-    if (const auto* m = std::get_if<std::string>(&fitted)) {
-        why = *m;
-    } else if (accept_implausible == 0) {
-        why = core::implausibility(std::get<core::fitted_coefficients>(fitted), s).value_or(std::string());
-    }
-    if (!why.empty()) {
-        const std::size_t length = std::min(why.size(), static_cast<std::size_t>(message_size));
-        std::memcpy(message, why.data(), length);
+    const auto calibrated = core::calibrate(p, {{s, r0, with_uncertainties != 0}, coverage, accept_implausible != 0});
+    if (const auto* refusal = std::get_if<core::calibration_refusal>(&calibrated)) {
+        const std::size_t length = std::min(refusal->message.size(), static_cast<std::size_t>(message_size));
+        std::memcpy(message, refusal->message.data(), length);
         return static_cast<int>(length);
     }
-    const auto& f = std::get<core::fitted_coefficients>(fitted);
-    const auto u = [&](std::size_t k) {
-        return f.uncertainty_estimated ? coverage * std::sqrt(f.covariance[k][k]) : no_value;
-    };
+    const core::calibration& k = std::get<core::calibration>(calibrated);
+    const core::fitted_coefficients& f = k.fit;
+    const auto u = [&](std::size_t i) { return coverage * k.u[i]; };
     const double head[] = {f.r0,
                            f.a,
                            f.b,
@@ -142,10 +136,10 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
                            f.alpha,
                            f.delta,
                            f.beta,
-                           f.r0_fitted ? u(0) : 0.0,
+                           u(0),
                            u(1),
                            u(2),
-                           f.c_fitted ? u(3) : 0.0,
+                           u(3),
                            static_cast<double>(f.dof),
                            f.rms_residual_ohms,
                            f.rms_residual_degrees,
@@ -157,13 +151,16 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
     std::memcpy(out, head, sizeof head);
     double* rows = out + sizeof head / sizeof head[0];
     for (int i = 0; i < n; ++i) {
-        rows[3 * i] = f.residual_ohms[static_cast<std::size_t>(i)];
-        rows[3 * i + 1] = f.residual_degrees[static_cast<std::size_t>(i)];
-        rows[3 * i + 2] = coverage * core::residual_uncertainty(f, p[static_cast<std::size_t>(i)],
-                                                                  static_cast<std::size_t>(i), s);
+        const core::point_residual& residual = k.residuals[static_cast<std::size_t>(i)];
+        rows[3 * i] = residual.ohms;
+        rows[3 * i + 1] = residual.degrees;
+        rows[3 * i + 2] = residual.U_residual;
     }
     return 0;
 }
+
+// The coverage factor k of expanded uncertainties where none is given.
+VC_EXPORT(vc_default_coverage) double vc_default_coverage() { return core::default_coverage; }
 
 // The tolerance of class k (0 AA .. 3 C) for the element (0 wire, 1 film)
 // at t in the scale; NaN outside its range.

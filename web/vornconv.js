@@ -112,7 +112,8 @@ export class Vornconv {
 
   // The fit of points ([t, r] or [t, r, u_t, u_r] each) in the scale; R0
   // fixed where fixedR0 is a number. { error } or the fit.
-  fit(points, uncertainties, scale, { fixedR0 = NaN, coverage = 2, acceptImplausible = false } = {}) {
+  fit(points, uncertainties, scale, { fixedR0 = NaN, coverage = this.x.vc_default_coverage(),
+    acceptImplausible = false } = {}) {
     const stride = uncertainties ? 4 : 2;
     const n = points.length;
     const input = this.x.vc_alloc(8 * stride * n);
@@ -132,7 +133,7 @@ export class Vornconv {
         r0: g(0), a: g(1), b: g(2), c: g(3), alpha: g(4), delta: g(5), beta: g(6),
         U: { r0: u(g(7)), a: u(g(8)), b: u(g(9)), c: u(g(10)) },
         dof: g(11), rmsOhms: g(12), rmsDegrees: g(13), birge: u(g(14)),
-        span: [g(15), g(16)], cFitted: g(17) === 1, r0Fitted: g(18) === 1,
+        span: [g(15), g(16)], cFitted: g(17) === 1, r0Fitted: g(18) === 1, coverage,
         residuals: points.map((p, i) => ({
           t: p[0], r: p[1], ohms: g(head + 3 * i), degrees: g(head + 3 * i + 1), U: u(g(head + 3 * i + 2)),
         })),

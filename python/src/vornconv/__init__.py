@@ -197,6 +197,10 @@ def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=
     return _convert(ufuncs.temperature, "r", r, r0, coefficients, scale, range, out, where, dtype)
 
 
+DEFAULT_COVERAGE = _core.default_coverage
+"""The coverage factor k of expanded uncertainties where none is given."""
+
+
 @dataclasses.dataclass(frozen=True)
 class Fit:
     """Coefficients fitted to calibration points, with their uncertainties,
@@ -242,6 +246,9 @@ class Fit:
     fit without point uncertainties)."""
     unknowns_covariance: Optional[np.ndarray] = None
     """4 x 4 of R0, R0 A, R0 B, R0 C, the unknowns of the linear problem."""
+    u: Optional[np.ndarray] = None
+    """Standard uncertainties of R0, A, B, C (0 where fixed or not fitted);
+    None where no uncertainty was estimated."""
     t: Optional[np.ndarray] = None
     """The points' temperatures, in the scale, as fitted."""
     r: Optional[np.ndarray] = None
@@ -252,7 +259,7 @@ class Fit:
     """The points' standard uncertainties of r, where given."""
 
     def _standard_uncertainty(self, k: int) -> Optional[float]:
-        return None if self.covariance is None else float(np.sqrt(self.covariance[k, k]))
+        return None if self.u is None else float(self.u[k])
 
     u_r0 = property(lambda self: self._standard_uncertainty(0), doc="Standard uncertainty of R0, in ohms.")
     u_a = property(lambda self: self._standard_uncertainty(1), doc="Standard uncertainty of A.")
@@ -275,7 +282,7 @@ class Fit:
         return temperature(r, r0=self.r0, coefficients=(self.a, self.b, self.c), scale=self.scale,
                            range=self._range(extrapolate))
 
-    def uncertainty(self, t, coverage: float = 2.0, *, ohms: bool = False):
+    def uncertainty(self, t, coverage: float = DEFAULT_COVERAGE, *, ohms: bool = False):
         """The expanded uncertainty U = k u of the fitted curve at temperatures
         t of the scale: in degrees of the scale, or with ohms=True in ohms.
         NaN where the fit estimated no uncertainty."""
@@ -287,7 +294,7 @@ class Fit:
         return float(result) if scalar else result
 
     def conformity(self, nominal_r0: Optional[float] = None, element: str = "wire",
-                   coverage: float = 2.0) -> "Conformity":
+                   coverage: float = DEFAULT_COVERAGE) -> "Conformity":
         """The conformity of the points to the tolerance classes of IEC 60751:
         each point's deviation from the IEC curve with R0 = nominal_r0, its
         tightest class, and the sensor's class with its decision (ILAC-G8,
@@ -301,7 +308,8 @@ class Fit:
                                   _number("coverage", coverage))
         return Conformity(nominal_r0=nominal, element=element.lower(), **result)
 
-    def plot(self, ax=None, *, nominal_r0: Optional[float] = None, element: str = "wire", coverage: float = 2.0):
+    def plot(self, ax=None, *, nominal_r0: Optional[float] = None, element: str = "wire",
+             coverage: float = DEFAULT_COVERAGE):
         """Draws the deviation of the fitted curve from the IEC curve from
         -200 to 850 degC (dashed outside the span of the points), the points
         with their expanded uncertainties, and the band of each tolerance

@@ -26,6 +26,7 @@
 #include "core/catalogue.h"
 #include "core/fit.h"
 #include "core/measurement_range.h"
+#include "core/calibration.h"
 #include "core/conformity.h"
 #include "core/its90.h"
 #include "core/tolerance_classes.h"
@@ -194,16 +195,12 @@ py::dict fit(const input_array& t, const input_array& r, std::optional<input_arr
     for (py::ssize_t i = 0; i < n; ++i) {
         points.push_back({t.data()[i], r.data()[i], weighted ? u_t->data()[i] : 0.0, weighted ? u_r->data()[i] : 0.0});
     }
-    const auto fitted = core::fit_calibration(points, {scale, r0, weighted});
-    if (const auto* message = std::get_if<std::string>(&fitted)) {
-        throw py::value_error(*message);
+    const auto calibrated = core::calibrate(points, {{scale, r0, weighted}, core::default_coverage, accept_implausible});
+    if (const auto* refusal = std::get_if<core::calibration_refusal>(&calibrated)) {
+        throw py::value_error(refusal->message + (refusal->implausible ? " (accept_implausible=True fits anyway)" : ""));
     }
-    const auto& f = std::get<core::fitted_coefficients>(fitted);
-    if (!accept_implausible) {
-        if (std::optional<std::string> why = core::implausibility(f, scale)) {
-            throw py::value_error(*why + " (accept_implausible=True fits anyway)");
-        }
-    }
+    const core::calibration& k = std::get<core::calibration>(calibrated);
+    const core::fitted_coefficients& f = k.fit;
     const py::object none = py::none();
     const auto estimated = [&](double x) -> py::object { return std::isfinite(x) ? py::object(py::float_(x)) : none; };
     py::dict result;
@@ -225,6 +222,7 @@ py::dict fit(const input_array& t, const input_array& r, std::optional<input_arr
     result["rms_residual_degrees"] = f.rms_residual_degrees;
     result["birge_ratio"] = estimated(f.birge_ratio);
     result["covariance"] = f.uncertainty_estimated ? py::object(matrix_array(f.covariance)) : none;
+    result["u"] = f.uncertainty_estimated ? py::object(vector_array(std::vector<double>(k.u.begin(), k.u.end()))) : none;
     result["unknowns_covariance"] = f.uncertainty_estimated ? py::object(matrix_array(f.unknowns_covariance)) : none;
     return result;
 }
@@ -439,6 +437,7 @@ PYBIND11_MODULE(_core, m) {
     m.attr("scales") = scale_codes();
     m.attr("celsius") = core::scale_code{VORN_SCALE_CELSIUS};
     m.attr("default_range") = py::make_tuple(core::iec_range_lo, core::iec_range_hi);
+    m.attr("default_coverage") = core::default_coverage;
     m.attr("resistance_ufuncs") = make_ufuncs<true>("resistance");
     m.attr("temperature_ufuncs") = make_ufuncs<false>("temperature");
     m.def(

@@ -1,0 +1,70 @@
+// A calibration as every face shows it: the fit of the points, refused
+// where it is no platinum curve, with everything that is printed of it
+// computed once here: the coefficients' standard uncertainties and
+// correlations, each point's residual and its expanded uncertainties, the
+// largest residual, and the expanded uncertainty of the fitted curve across
+// the span.
+#pragma once
+
+#include <array>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "fit.h"
+
+namespace vornconv::core {
+
+struct calibration_settings {
+    fit_settings fit;
+    double coverage = default_coverage;
+    bool accept_implausible = false;  // fit even what is no platinum curve
+};
+
+struct point_residual {
+    double ohms;              // measured minus fitted
+    double degrees;           // the same in degrees of the scale
+    double u_eff_ohms;        // sqrt(u_R^2 + (S u_T)^2); NaN without uncertainties
+    double U_curve;           // k u of the fitted curve at the point, in degrees; NaN where not estimated
+    double U_residual;        // k times the point's residual_uncertainty, in degrees
+};
+
+struct span_uncertainty {
+    double t;          // in the scale
+    double U_degrees;  // k u of the fitted curve's temperature
+    double U_ohms;     // k u of its resistance
+};
+
+inline constexpr int span_uncertainty_rows = 10;
+
+struct calibration {
+    std::vector<calibration_point> points;
+    fitted_coefficients fit;
+    double coverage;
+    // Standard uncertainties of R0, A, B, C: 0 where fixed or not fitted,
+    // NaN where the fit estimated none.
+    std::array<double, 4> u;
+    // Correlations of R0, A, B, C; NaN where either was not fitted or no
+    // uncertainty was estimated.
+    matrix4 correlation;
+    std::vector<point_residual> residuals;
+    double largest_residual_ohms;    // in magnitude
+    double largest_residual_degrees;
+    // span_uncertainty_rows evenly spaced temperatures across the span, its
+    // ends included; empty where no uncertainty was estimated.
+    std::vector<span_uncertainty> across_span;
+
+    // Whether coefficient k (0 R0, 1 A, 2 B, 3 C) was fitted.
+    bool fitted(std::size_t k) const { return (k != 0 || fit.r0_fitted) && (k != 3 || fit.c_fitted); }
+};
+
+struct calibration_refusal {
+    std::string message;
+    bool implausible;  // the fit was made, but is no platinum curve: accept_implausible makes it
+};
+
+// The calibration of the points, or why there is none.
+std::variant<calibration, calibration_refusal> calibrate(const std::vector<calibration_point>& points,
+                                                         const calibration_settings& settings);
+
+}  // namespace vornconv::core
