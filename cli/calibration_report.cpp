@@ -20,9 +20,7 @@ namespace {
 constexpr int most_report_rows = 1000;
 
 // The unit of the scale as a certificate writes it.
-std::string degrees(core::scale_code scale) {
-    return scale == VORN_SCALE_FAHRENHEIT ? "\u00b0F" : scale == VORN_SCALE_KELVIN ? "K" : "\u00b0C";
-}
+std::string degrees(core::scale_code scale) { return std::string(core::symbol_of(scale)); }
 
 std::string num(double x) { return std::isfinite(x) ? number_text(x) : std::string("\u2014"); }
 

@@ -8,6 +8,7 @@
 #include "least_squares.h"
 #include "measurement_range.h"
 #include "portable_math.h"
+#include "scales.h"
 
 namespace vornconv::core::its90 {
 
@@ -214,16 +215,21 @@ void skip_blanks(std::string_view& text) {
 }
 
 // A unit after a number: 'K', 'C' (also "degC", "°C"), or none.
-char leading_unit(std::string_view& text) {
+// K, or C as its name, unit word or symbol (C, degC, \u00b0C).
+std::optional<scale_code> leading_unit(std::string_view& text) {
     skip_blanks(text);
-    for (const auto& [word, unit] : {std::pair<std::string_view, char>{"K", 'K'}, {"degC", 'C'}, {"\u00b0C", 'C'},
-                                     {"C", 'C'}}) {
-        if (text.starts_with(word)) {
-            text.remove_prefix(word.size());
-            return unit;
+    for (const scale_entry& s : scales) {
+        if (s.code == VORN_SCALE_FAHRENHEIT) {
+            continue;
+        }
+        for (const std::string_view word : {s.unit, s.symbol, s.name}) {
+            if (text.starts_with(word)) {
+                text.remove_prefix(word.size());
+                return s.code;
+            }
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
 bool skip_separator(std::string_view& text) {
@@ -251,21 +257,21 @@ const subrange* subrange_named(std::string_view word) {
     std::string_view text = word;
     skip_blanks(text);
     const std::optional<double> lo = leading_number(text);
-    const char lo_unit = leading_unit(text);
+    const std::optional<scale_code> lo_unit = leading_unit(text);
     if (!lo || !skip_separator(text)) {
         return nullptr;
     }
     const std::optional<double> hi = leading_number(text);
-    const char hi_unit = leading_unit(text);
+    const std::optional<scale_code> hi_unit = leading_unit(text);
     skip_blanks(text);
     if (!hi || !text.empty()) {
         return nullptr;
     }
     // Each end in kelvin: by its own unit, or the other's, or as written
     // when the range matches in kelvin, else in degC.
-    for (const char assumed : {'K', 'C'}) {
-        const double lo_k = *lo + ((lo_unit ? lo_unit : hi_unit ? hi_unit : assumed) == 'C' ? 273.15 : 0.0);
-        const double hi_k = *hi + ((hi_unit ? hi_unit : lo_unit ? lo_unit : assumed) == 'C' ? 273.15 : 0.0);
+    for (const scale_code assumed : {VORN_SCALE_KELVIN, VORN_SCALE_CELSIUS}) {
+        const double lo_k = to_kelvin(*lo, lo_unit.value_or(hi_unit.value_or(assumed)));
+        const double hi_k = to_kelvin(*hi, hi_unit.value_or(lo_unit.value_or(assumed)));
         for (const subrange& s : subranges) {
             if (same_end(lo_k, s.lo) && same_end(hi_k, s.hi)) {
                 return &s;

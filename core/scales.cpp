@@ -11,13 +11,22 @@ std::optional<scale_code> scale_named(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view unit_of(scale_code scale) {
+namespace {
+
+// The entry of a scale code; every code that acts as Celsius is Celsius's.
+const scale_entry& entry_of(scale_code scale) {
     for (const scale_entry& s : scales) {
         if (s.code == scale) {
-            return s.unit;
+            return s;
         }
     }
-    return scales[0].unit;
+    return scales[0];
 }
+
+}  // namespace
+
+std::string_view unit_of(scale_code scale) { return entry_of(scale).unit; }
+
+std::string_view symbol_of(scale_code scale) { return entry_of(scale).symbol; }
 
 }  // namespace vornconv::core

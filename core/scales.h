@@ -19,14 +19,15 @@ using scale_code = std::int32_t;
 
 struct scale_entry {
     scale_code code;
-    std::string_view name;  // as options and keywords give it: C, F, K
-    std::string_view unit;  // as output names it: degC, degF, K
+    std::string_view name;    // as options and keywords give it: C, F, K
+    std::string_view unit;    // as text output names it: degC, degF, K
+    std::string_view symbol;  // as pages and reports write it: \u00b0C, \u00b0F, K
 };
 
 inline constexpr std::array<scale_entry, 3> scales{{
-    {VORN_SCALE_CELSIUS, "C", "degC"},
-    {VORN_SCALE_FAHRENHEIT, "F", "degF"},
-    {VORN_SCALE_KELVIN, "K", "K"},
+    {VORN_SCALE_CELSIUS, "C", "degC", "\u00b0C"},
+    {VORN_SCALE_FAHRENHEIT, "F", "degF", "\u00b0F"},
+    {VORN_SCALE_KELVIN, "K", "K", "K"},
 }};
 
 // Whether two words are the same, ASCII letters alike whatever their case.
@@ -48,6 +49,9 @@ std::optional<scale_code> scale_named(std::string_view name);
 
 // The unit word of a scale code; every code that acts as Celsius is degC.
 std::string_view unit_of(scale_code scale);
+
+// Its symbol, as pages and reports write it: \u00b0C, \u00b0F, K.
+std::string_view symbol_of(scale_code scale);
 
 // The kelvin value of 0 degC, as the library's state holds it.
 inline constexpr double kelvin_offset = initial_state.kelvin_offset;

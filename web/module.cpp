@@ -21,6 +21,7 @@
 #include "core/catalogue.h"
 #include "core/sensor.h"
 #include "core/table_grid.h"
+#include "core/scales.h"
 #include "core/tolerance_classes.h"
 
 #define VC_EXPORT(name) extern "C" __attribute__((export_name(#name))) 
@@ -155,6 +156,20 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
         rows[3 * i] = residual.ohms;
         rows[3 * i + 1] = residual.degrees;
         rows[3 * i + 2] = residual.U_residual;
+    }
+    return 0;
+}
+
+// The unit of a scale code as text writes it (symbol 0: degC, degF, K) or as
+// pages do (symbol 1: \u00b0C, \u00b0F, K), UTF-8 into out; its length.
+VC_EXPORT(vc_scale_text) int vc_scale_text(int scale, int symbol, char* out, int size) {
+    for (const core::scale_entry& s : core::scales) {
+        if (s.code == scale) {
+            const std::string_view text = symbol != 0 ? s.symbol : s.unit;
+            const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size));
+            std::memcpy(out, text.data(), length);
+            return static_cast<int>(length);
+        }
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 // Tables as the converter writes them: `vornconv table --format csv` and
 // `--format c`, from the rows (temperature, value) that the module gave.
 import { numberText } from "./numbers.js";
-
-const UNIT_WORDS = { C: "degC", F: "degF", K: "K" };
+import { unitWords } from "./vornconv.js";
 
 // The column of the values: resistance, ratio or code.
 export function valueColumn(s) {
@@ -26,7 +25,7 @@ export function summary(s) {
     : s.reading === "ratio" ? `ratios R/Rref, Rref = ${numberText(s.rref)} ohm` : "resistances in ohm";
   return [
     `set ${s.setName}: A = ${numberText(s.a)}, B = ${numberText(s.b)}, C = ${numberText(s.c)}`,
-    `R0 = ${numberText(s.r0)} ohm, temperatures in ${UNIT_WORDS[s.scale]}`,
+    `R0 = ${numberText(s.r0)} ohm, temperatures in ${unitWords[s.scale]}`,
     `values: ${values}${s.lead ? `, leads of ${numberText(s.lead)} ohm included` : ""}`,
   ];
 }
@@ -37,7 +36,7 @@ export function cSource(s, from, step, rows) {
   const codes = s.reading === "code";
   const type = !codes ? "double" : s.adcBits <= 16 ? "uint16_t" : "uint32_t";
   let text = `/* vornconv table: ${rows.length} values from ${numberText(rows[0][0])} to ` +
-    `${numberText(rows.at(-1)[0])} ${UNIT_WORDS[s.scale]} in steps of ${numberText(step)}\n`;
+    `${numberText(rows.at(-1)[0])} ${unitWords[s.scale]} in steps of ${numberText(step)}\n`;
   for (const line of summary(s)) text += ` * ${line}\n`;
   text += " */\n";
   if (codes) text += "#include <stdint.h>\n";

@@ -3,7 +3,10 @@
 // from it; this file only moves numbers in and out of its memory.
 
 export const scales = { C: 0, F: 1, K: 2 };
-export const units = { C: "°C", F: "°F", K: "K" };
+// The unit of each scale as the page writes it (°C) and as text does
+// (degC): the core's words, filled in by load().
+export const units = {};
+export const unitWords = {};
 export const classes = ["AA", "A", "B", "C"];
 export const problems = {
   0: null,
@@ -23,7 +26,12 @@ export async function load(source = "vornconv.wasm") {
   // no file): every system call it might import answers "not supported".
   const wasi = new Proxy({}, { get: () => () => 52 });
   const { instance } = await WebAssembly.instantiate(bytes, { wasi_snapshot_preview1: wasi });
-  return new Vornconv(instance.exports);
+  const v = new Vornconv(instance.exports);
+  for (const [name, code] of Object.entries(scales)) {
+    units[name] = v.scaleText(code, true);
+    unitWords[name] = v.scaleText(code, false);
+  }
+  return v;
 }
 
 const SETTINGS = 11;
@@ -45,6 +53,11 @@ export class Vornconv {
 
   get(offset, i = 0) {
     return this.view().getFloat64(offset + 8 * i, true);
+  }
+
+  scaleText(code, symbol) {
+    const length = this.x.vc_scale_text(code, symbol ? 1 : 0, this.scratch, 64);
+    return new TextDecoder().decode(new Uint8Array(this.x.memory.buffer, this.scratch, length));
   }
 
   // settings: { r0, a, b, c, scale ("C"|"F"|"K"), range: "IEC" | null |

@@ -323,7 +323,7 @@ class Fit:
                               "(or pip install matplotlib)") from error
         conformity = self.conformity(nominal_r0, element, coverage)
         scale_code = _scale(self.scale)
-        unit = {"C": "\u00b0C", "F": "\u00b0F", "K": "K"}[self.scale.upper()]
+        unit = _core.scale_symbols[self.scale.upper()]
         if ax is None:
             _, ax = plt.subplots(figsize=(8, 4.5))
         to_scale = np.vectorize(lambda celsius: _core.from_celsius(celsius, scale_code), otypes=[np.float64])

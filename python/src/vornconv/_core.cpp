@@ -435,6 +435,11 @@ PYBIND11_MODULE(_core, m) {
     m.attr("version") = core::version_string();
     m.attr("built_in_sets") = built_in_sets();
     m.attr("scales") = scale_codes();
+    py::dict symbols;
+    for (const core::scale_entry& s : core::scales) {
+        symbols[py::str(std::string(s.name))] = py::str(std::string(s.symbol));
+    }
+    m.attr("scale_symbols") = symbols;
     m.attr("celsius") = core::scale_code{VORN_SCALE_CELSIUS};
     m.attr("default_range") = py::make_tuple(core::iec_range_lo, core::iec_range_hi);
     m.attr("default_coverage") = core::default_coverage;
