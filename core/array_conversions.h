@@ -24,13 +24,20 @@ namespace vornconv::core {
 
 inline constexpr double refused = std::numeric_limits<double>::quiet_NaN();
 
-// The range of ends lo and hi in degC for a sensor; none where either end is
-// NaN.
-inline std::optional<measurement_range> range_of_ends(const sensor& s, double lo_celsius, double hi_celsius) {
-    if (std::isnan(lo_celsius) || std::isnan(hi_celsius)) {
+// The range of ends lo and hi in the sensor's scale, by the converter's
+// rule (ends compared as given); the default range (-200 to 850 degC)
+// where the ends are -inf and +inf; none where either end is NaN.
+inline bool default_ends(double lo, double hi) { return std::isinf(lo) && std::isinf(hi) && lo < hi; }
+
+inline measurement_range range_of_ends_checked(const sensor& s, double lo, double hi) {
+    return default_ends(lo, hi) ? default_range(s) : range_of(s, lo, hi, s.scale);
+}
+
+inline std::optional<measurement_range> range_of_ends(const sensor& s, double lo, double hi) {
+    if (std::isnan(lo) || std::isnan(hi)) {
         return std::nullopt;
     }
-    return range_of_celsius(s, lo_celsius, hi_celsius);
+    return range_of_ends_checked(s, lo, hi);
 }
 
 // One value each, the scale a constant: the resistance at x, or NaN where
@@ -85,7 +92,8 @@ void temperatures(const double* in, double* out, std::ptrdiff_t n, coefficient_s
 }  // namespace detail
 
 // Settings that vary from value to value: the value, R0, A, B, C and the
-// range's ends in degC (NaN for no range), each a column of doubles that
+// range's ends in the scale (NaN for no range, -inf and +inf for the
+// default), each a column of doubles that
 // may repeat one value (step 0) or lie at any step in memory, and a result
 // that the accessor stores. The same steps as above for each value: the
 // columns are copied a block at a time into arrays of their own, over
@@ -177,7 +185,9 @@ void resistances_each(std::ptrdiff_t n, const column (&columns)[column_count], S
         const double lo = in[column_lo][settings];
         const double hi = in[column_hi][settings];
         // The forward rule checks the temperature alone: no resistance of an end.
-        const measurement_range rule{lo, hi, from_celsius(lo, scale), from_celsius(hi, scale), 0.0, 0.0};
+        const bool by_default = default_ends(lo, hi);
+        const measurement_range rule{0.0, 0.0, by_default ? from_celsius(iec_range_lo, scale) : lo,
+                                     by_default ? from_celsius(iec_range_hi, scale) : hi, 0.0, 0.0};
         return resistance_in_range<scale>(in[column_value][j],
                                           {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
                                           in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)), rule);
@@ -194,7 +204,7 @@ void temperatures_each(std::ptrdiff_t n, const column (&columns)[column_count], 
                            scale};
         const double lo = in[column_lo][settings];
         const double hi = in[column_hi][settings];
-        const measurement_range rule = range_of_celsius(probe, lo, hi);
+        const measurement_range rule = range_of_ends_checked(probe, lo, hi);
         const double r = in[column_value][j];
         return std::isnan(lo) || std::isnan(hi) || rule.accepts_resistance(r) ? starting_estimate(r, probe.set, probe.r0)
                                                                               : refused;

@@ -118,3 +118,33 @@ def test_dask_stays_lazy_until_computed():
     result = vornconv.temperature(lazy)
     assert isinstance(result, da.Array) and loads == []
     assert bits(result.compute()) == bits(vornconv.temperature(values)) and loads == [1]
+
+
+# Range ends given in the scale are compared as given, as the converter
+# compares them: each end converts, and the next double beyond it does not.
+RANGE_END_CASES = [
+    ("F", (0.0, 465.53), 465.53),
+    ("F", (0.0, 465.53), 0.0),
+    ("K", (73.15, 1123.15), 1123.15),
+    ("K", (73.15, 1123.15), 73.15),
+    ("C", (-200.0, 850.0), 850.0),
+]
+
+
+@pytest.mark.parametrize("scale, ends, t", RANGE_END_CASES)
+def test_range_ends_in_the_scale_convert(scale, ends, t):
+    assert not math.isnan(vornconv.resistance(t, scale=scale, range=ends))
+    beyond = math.nextafter(t, math.inf if t == ends[1] else -math.inf)
+    assert math.isnan(vornconv.resistance(beyond, scale=scale, range=ends))
+    # The same with the ends varying per value (the block path).
+    both = vornconv.resistance(np.array([t, beyond]), r0=np.array([100.0, 100.0]), scale=scale, range=ends)
+    assert not math.isnan(both[0]) and math.isnan(both[1])
+
+
+@pytest.mark.parametrize("scale", ["C", "F", "K"])
+def test_default_range_is_the_converters_in_every_scale(scale):
+    # 1123.15 K and 1562 degF are the top of the default range; the next
+    # double above is out.
+    top = {"C": 850.0, "F": 1562.0, "K": 1123.15}[scale]
+    assert not math.isnan(vornconv.resistance(top, scale=scale))
+    assert math.isnan(vornconv.resistance(math.nextafter(top, math.inf), scale=scale))

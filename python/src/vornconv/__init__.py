@@ -38,7 +38,6 @@ Range = Union[str, Tuple[float, float], None]
 # the equation, in Celsius. All from the compiled core's tables.
 _SETS = _core.built_in_sets
 _SCALES = _core.scales
-_IEC_RANGE = _core.default_range
 
 
 def _listed(names, last=None):
@@ -94,27 +93,29 @@ def _scale(value: str) -> int:
 
 
 def _range(value: Range, scale: int) -> Tuple[float, float]:
-    """The range's ends in degC, or NaN ends for no range."""
+    """The range's ends in the scale, or NaN ends for no range. Ends given
+    are compared as given, as the converter compares them."""
     if value is None:
         return math.nan, math.nan
     expected = "'IEC', None, or a pair (lo, hi) of finite numbers in the active scale, lo not above hi"
     if isinstance(value, str):
         if value != "IEC":
             raise ValueError(f"range: expected {expected}, got {value!r}")
-        return _IEC_RANGE
+        return -math.inf, math.inf  # the default range, as the converter makes it
     try:
         lo, hi = (_number("range", x) for x in value)
     except (TypeError, ValueError):
         raise ValueError(f"range: expected {expected}, got {value!r}") from None
     if not (math.isfinite(lo) and math.isfinite(hi) and lo <= hi):
         raise ValueError(f"range: expected {expected}, got {value!r}")
-    return _core.to_celsius(lo, scale), _core.to_celsius(hi, scale)
+    return lo, hi
 
 
 ufuncs = types.SimpleNamespace(resistance=dict(_core.resistance_ufuncs), temperature=dict(_core.temperature_ufuncs))
 """The conversions as NumPy ufuncs, one a scale: ufuncs.resistance["C"] and
 ufuncs.temperature["K"], say. Each takes (value, r0, a, b, c, lo, hi), the
-range's ends in degC (NaN ends for no range), all broadcast, and out=,
+range's ends in the ufunc's scale (NaN ends for no range, -inf and inf for
+the default range of -200 to 850 degC), all broadcast, and out=,
 where=, dtype= as any ufunc does. resistance() and temperature() call them."""
 
 

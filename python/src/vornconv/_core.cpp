@@ -144,11 +144,11 @@ py::object make_ufunc(const char* name, const char* doc) {
 template <bool forward>
 py::dict make_ufuncs(const char* direction) {
     static const char* const doc_forward =
-        "(t, r0, a, b, c, lo_celsius, hi_celsius) -> resistance in ohms at t in the scale; NaN where t lies outside "
-        "lo..hi degC (NaN ends: no range).";
+        "(t, r0, a, b, c, lo, hi) -> resistance in ohms at t in the scale; NaN where t lies outside "
+        "lo..hi in the scale (NaN ends: no range; -inf, inf: -200 to 850 degC).";
     static const char* const doc_inverse =
-        "(r, r0, a, b, c, lo_celsius, hi_celsius) -> temperature in the scale at r ohms; NaN where r lies outside the "
-        "resistances of lo..hi degC (NaN ends: no range).";
+        "(r, r0, a, b, c, lo, hi) -> temperature in the scale at r ohms; NaN where r lies outside the "
+        "resistances of lo..hi in the scale (NaN ends: no range; -inf, inf: -200 to 850 degC).";
     const char* doc = forward ? doc_forward : doc_inverse;
     static std::vector<std::string> names;  // the ufuncs keep pointers to their names
     py::dict ufuncs;
