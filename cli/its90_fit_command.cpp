@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/its90.h"
+#include "core/its90_calibration.h"
 #include "core/version.h"
 #include "fit_command.h"
 #include "messages.h"
@@ -18,10 +18,8 @@ namespace core = vornconv::core;
 namespace {
 
 struct fitted_sprt {
-    std::vector<double> given_t;       // the points' temperatures as given, in the scale
-    std::vector<its90::point> points;  // T90 in K, W
-    std::vector<double> coefficients;
-    std::vector<double> residual_mk;  // the point's T90 less the fitted SPRT's, in mK
+    std::vector<double> given_t;  // the points' temperatures as given, in the scale
+    its90::sprt_calibration calibration;
 };
 
 // Points T,W, or T,R with --rtpw, fitted; or the message of why not.
@@ -34,36 +32,17 @@ result<fitted_sprt> fit_sprt(const options& o) {
     if (given.with_uncertainties) {
         return failure{"points are T,W, or T,R with --rtpw: uncertainties are not taken", exit_bad_values};
     }
-    fitted_sprt f;
+    std::vector<double> given_t;
+    std::vector<its90::point> points;
     for (const calibration_point& p : given.points) {
-        const double kelvin = core::to_kelvin(p.t, o.scale);
-        f.given_t.push_back(p.t);
-        f.points.push_back({kelvin, o.rtpw ? p.r / *o.rtpw : p.r});
+        given_t.push_back(p.t);
+        points.push_back({core::to_kelvin(p.t, o.scale), o.rtpw ? p.r / *o.rtpw : p.r});
     }
-    auto solved = its90::fit(*o.fit_subrange, f.points);
-    if (const auto* message = std::get_if<std::string>(&solved)) {
+    auto calibrated = its90::calibrate(*o.fit_subrange, points);
+    if (const auto* message = std::get_if<std::string>(&calibrated)) {
         return failure{*message, exit_bad_values};
     }
-    f.coefficients = std::get<std::vector<double>>(solved);
-    its90::sprt s{1.0, o.fit_subrange, {}};
-    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
-        s.c[k] = f.coefficients[k];
-    }
-    for (const its90::point& p : f.points) {
-        f.residual_mk.push_back((p.t90 - its90::t90_of(*o.fit_subrange, p.w - its90::deviation(s, p.w))) * 1000.0);
-    }
-    return f;
-}
-
-// The names of a subrange's coefficients, in order: "a", "b", "c1", ...
-std::vector<std::string_view> coefficient_names(const its90::subrange& s) {
-    std::vector<std::string_view> names;
-    for (std::string_view rest = s.names; !rest.empty();) {
-        const std::size_t comma = rest.find(',');
-        names.push_back(rest.substr(0, comma));
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
-    return names;
+    return fitted_sprt{std::move(given_t), std::get<its90::sprt_calibration>(std::move(calibrated))};
 }
 
 std::string options_line(const options& o, const fitted_sprt& f) {
@@ -72,11 +51,11 @@ std::string options_line(const options& o, const fitted_sprt& f) {
         line += " --rtpw " + number_text(*o.rtpw);
     }
     line += " --coefficients ";
-    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
+    for (std::size_t k = 0; k < f.calibration.coefficients.size(); ++k) {
         if (k > 0) {
             line += ',';
         }
-        line += number_text(f.coefficients[k]);
+        line += number_text(f.calibration.coefficients[k]);
     }
     return line;
 }
@@ -86,20 +65,20 @@ void print_text(const options& o, const fitted_sprt& f, output& out) {
     const std::string unit(core::unit_of(o.scale));
     out.put("ITS-90 subrange " + std::to_string(s.number) + " (" + number_text(s.lo) + " K to " +
             number_text(s.hi) + " K): W - Wr = " + std::string(s.form) + "\n");
-    const std::vector<std::string_view> names = coefficient_names(s);
-    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
+    const std::vector<std::string_view> names = its90::coefficient_names(s);
+    for (std::size_t k = 0; k < f.calibration.coefficients.size(); ++k) {
         out.put(names[k]);
         out.put(" = ");
-        out.number(f.coefficients[k], o.digits);
+        out.number(f.calibration.coefficients[k], o.digits);
         out.put('\n');
     }
     out.put("\nt_" + unit + "\tW\tresidual_mK\n");
-    for (std::size_t i = 0; i < f.points.size(); ++i) {
+    for (std::size_t i = 0; i < f.calibration.points.size(); ++i) {
         out.number(f.given_t[i], o.digits);
         out.put('\t');
-        out.number(f.points[i].w, o.digits);
+        out.number(f.calibration.points[i].w, o.digits);
         out.put('\t');
-        out.number(f.residual_mk[i], o.digits);
+        out.number(f.calibration.residual_mk[i], o.digits);
         out.put('\n');
     }
     out.put("\n");
@@ -115,27 +94,27 @@ void print_json(const options& o, const fitted_sprt& f, output& out) {
     out.put(", ");
     out.json_number(s.hi);
     out.put("],\n  \"form\": \"" + std::string(s.form) + "\",\n  \"names\": [");
-    const std::vector<std::string_view> names = coefficient_names(s);
+    const std::vector<std::string_view> names = its90::coefficient_names(s);
     for (std::size_t k = 0; k < names.size(); ++k) {
         out.put(k == 0 ? "\"" : ", \"");
         out.put(names[k]);
         out.put("\"");
     }
     out.put("],\n  \"coefficients\": [");
-    for (std::size_t k = 0; k < f.coefficients.size(); ++k) {
+    for (std::size_t k = 0; k < f.calibration.coefficients.size(); ++k) {
         out.put(k == 0 ? "" : ", ");
-        out.json_number(f.coefficients[k]);
+        out.json_number(f.calibration.coefficients[k]);
     }
     out.put("],\n  \"rtpw\": ");
     out.json_number(o.rtpw ? *o.rtpw : std::nan(""));
     out.put(",\n  \"points\": [");
-    for (std::size_t i = 0; i < f.points.size(); ++i) {
+    for (std::size_t i = 0; i < f.calibration.points.size(); ++i) {
         out.put(i == 0 ? "\n    {\"t90_kelvin\": " : ",\n    {\"t90_kelvin\": ");
-        out.json_number(f.points[i].t90);
+        out.json_number(f.calibration.points[i].t90);
         out.put(", \"w\": ");
-        out.json_number(f.points[i].w);
+        out.json_number(f.calibration.points[i].w);
         out.put(", \"residual_mK\": ");
-        out.json_number(f.residual_mk[i]);
+        out.json_number(f.calibration.residual_mk[i]);
         out.put("}");
     }
     out.put("\n  ],\n  \"options\": \"" + options_line(o, f) + "\"\n}\n");

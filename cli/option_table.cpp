@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/fit.h"
+#include "joined_text.h"
 #include "messages.h"
 #include "numbers.h"
 #include "records.h"
@@ -12,6 +14,23 @@
 namespace vornconv_cli {
 
 namespace {
+
+// Texts around the limits of alpha, which the core holds.
+constexpr std::string_view accept_implausible_help =
+    "fit a curve that does not rise over its points' span, or whose alpha lies outside ";
+constexpr std::string_view per_degc = " per degC";
+constexpr std::string_view fit_description =
+    "fit reads points T,R (the temperature in the active scale, the resistance in\n"
+    "ohms), or T,R,u_T,u_R with their standard uncertainties, as arguments, or\n"
+    "one a line from standard input (fields separated by , ; or blanks); blank\n"
+    "and # lines are skipped, and so is a first line with no number. It fits R0\n"
+    "(unless --r0 gives it), A, B, and C if a point lies below 0 degC, by least\n"
+    "squares (weighted by the uncertainties where given), and prints them with\n"
+    "their uncertainties, the span, each point's residual and the expanded\n"
+    "uncertainty across the span; its last line is the options --r0 R0\n"
+    "--user A,B,C. A curve that does not rise over the span, or whose alpha\n"
+    "lies outside ";
+constexpr std::string_view fit_description_end = " per degC, is refused.";
 
 using vornconv::core::catalogue;
 using message = std::optional<std::string>;
@@ -409,8 +428,7 @@ const option_row rows[] = {
      .relations = {{{relation_kind::needs, {"--calibration"}, "--extrapolate: only with --calibration"}}}},
     {.name = "--accept-implausible",
      .group = sensor,
-     .help = "fit a curve that does not rise over its points' span, or whose alpha lies outside 0.0037 to "
-             "0.004 per degC",
+     .help = joined<accept_implausible_help, vornconv::core::plausible_alpha_words, per_degc>::text,
      .commands = for_all,
      .read = read_flag,
      .relations = {{{relation_kind::needs,
@@ -709,13 +727,15 @@ message check_its90(const options& o) {
     if (o.its90 == nullptr) {
         return std::nullopt;
     }
-    const std::string subrange = "subrange " + std::to_string(o.its90->number) + " takes " +
-                                 std::to_string(o.its90->count) + " (" + std::string(o.its90->names) + ")";
     if (o.its90_coefficients.empty()) {
-        return "--its90: expected --coefficients: " + subrange;
+        return "--its90: expected --coefficients: subrange " + std::to_string(o.its90->number) + " takes " +
+               std::to_string(o.its90->count) + " (" + std::string(o.its90->names) + ")";
     }
-    if (o.its90_coefficients.size() != o.its90->count) {
-        return "--coefficients: " + subrange + ", got " + std::to_string(o.its90_coefficients.size());
+    if (o.rtpw) {
+        const auto made = vornconv::core::its90::make_sprt(*o.its90, *o.rtpw, o.its90_coefficients);
+        if (const auto* why = std::get_if<std::string>(&made)) {
+            return "--" + *why;
+        }
     }
     if (o.range || !o.range_checked) {
         return std::string("--range: an SPRT's range is its subrange's");
@@ -810,16 +830,7 @@ const command_row commands[] = {
      .name = "fit",
      .values = "[T,R ...]",
      .summary = "coefficients from calibration",
-     .description = "fit reads points T,R (the temperature in the active scale, the resistance in\n"
-                    "ohms), or T,R,u_T,u_R with their standard uncertainties, as arguments, or\n"
-                    "one a line from standard input (fields separated by , ; or blanks); blank\n"
-                    "and # lines are skipped, and so is a first line with no number. It fits R0\n"
-                    "(unless --r0 gives it), A, B, and C if a point lies below 0 degC, by least\n"
-                    "squares (weighted by the uncertainties where given), and prints them with\n"
-                    "their uncertainties, the span, each point's residual and the expanded\n"
-                    "uncertainty across the span; its last line is the options --r0 R0\n"
-                    "--user A,B,C. A curve that does not rise over the span, or whose alpha\n"
-                    "lies outside 0.0037 to 0.004 per degC, is refused.",
+     .description = joined<fit_description, vornconv::core::plausible_alpha_words, fit_description_end>::text,
      .outcome = "Exit status: 0 fitted, 1 points that fit nothing, an implausible fit, or\n"
                 "output failed, 2 usage error."},
     {.what = command::firmware,

@@ -40,11 +40,11 @@ result<described_sensor> sensor_of(const options& o) {
         return described_sensor{vornconv::core::cvd_curve{f.r0, {f.a, f.b, f.c}, VORN_TYPE_USER}, f};
     }
     if (o.its90 != nullptr) {
-        vornconv::core::its90::sprt sprt{*o.rtpw, o.its90, {}};
-        for (std::size_t k = 0; k < o.its90_coefficients.size(); ++k) {
-            sprt.c[k] = o.its90_coefficients[k];
+        auto made = vornconv::core::its90::make_sprt(*o.its90, *o.rtpw, o.its90_coefficients);
+        if (const auto* message = std::get_if<std::string>(&made)) {
+            return usage_failure("--" + *message);
         }
-        return described_sensor{sprt, std::nullopt};
+        return described_sensor{std::get<vornconv::core::its90::sprt>(made), std::nullopt};
     }
     vornconv::core::cvd_curve cvd;
     cvd.r0 = o.r0.value_or(cvd.r0);

@@ -346,8 +346,9 @@ std::optional<std::string> implausibility(const fitted_coefficients& f, scale_co
     }
     if (!(f.alpha >= plausible_alpha_lo && f.alpha <= plausible_alpha_hi)) {
         return "alpha = A + 100 B = " + number_text_of(f.alpha) +
-               " per degC lies outside 0.0037 to 0.004, where platinum curves lie: are the points in another "
-               "scale (--scale), their columns swapped, or the sensor not platinum?";
+               " per degC lies outside " + std::string(plausible_alpha_words) +
+               ", where platinum curves lie: are the points in another scale, their columns swapped, or the "
+               "sensor not platinum?";
     }
     return std::nullopt;
 }

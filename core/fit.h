@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -101,6 +102,8 @@ double residual_uncertainty(const fitted_coefficients& f, const calibration_poin
 // The limits of alpha = A + 100 B that platinum curves keep, per degC.
 inline constexpr double plausible_alpha_lo = 0.00370;
 inline constexpr double plausible_alpha_hi = 0.00400;
+// The same limits as the texts quote them (a test holds them to the numbers).
+inline constexpr std::string_view plausible_alpha_words = "0.0037 to 0.004";
 
 // Why the fit is no platinum curve, or nullopt: its slope is not positive
 // everywhere over the span of the points (checked at the span's ends and at

@@ -7,6 +7,7 @@
 
 #include "least_squares.h"
 #include "measurement_range.h"
+#include "numbers.h"
 #include "portable_math.h"
 #include "scales.h"
 
@@ -279,6 +280,31 @@ const subrange* subrange_named(std::string_view word) {
         }
     }
     return nullptr;
+}
+
+std::variant<sprt, std::string> make_sprt(const subrange& s, double r_tpw, std::span<const double> coefficients) {
+    if (coefficients.size() != s.count) {
+        return "coefficients: subrange " + std::to_string(s.number) + " takes " + std::to_string(s.count) + " (" +
+               std::string(s.names) + "), got " + std::to_string(coefficients.size());
+    }
+    if (!(r_tpw > 0.0 && std::isfinite(r_tpw))) {
+        return "rtpw: expected a positive finite number of ohms, got " + number_text(r_tpw);
+    }
+    sprt made{r_tpw, &s, {}};
+    for (std::size_t k = 0; k < coefficients.size(); ++k) {
+        made.c[k] = coefficients[k];
+    }
+    return made;
+}
+
+std::vector<std::string_view> coefficient_names(const subrange& s) {
+    std::vector<std::string_view> names;
+    for (std::string_view rest = s.names; !rest.empty();) {
+        const std::size_t comma = rest.find(',');
+        names.push_back(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return names;
 }
 
 double calibration_lo(const subrange& s) { return s.number == 2 ? low_lo : s.lo; }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -107,6 +108,14 @@ struct sprt {
     const subrange* range;
     std::array<double, most_coefficients> c{};
 };
+
+// An SPRT of the subrange, or why not: as many coefficients as it takes,
+// R_tpw positive and finite. The message starts with the setting's name,
+// "coefficients: " or "rtpw: ".
+std::variant<sprt, std::string> make_sprt(const subrange& s, double r_tpw, std::span<const double> coefficients);
+
+// The names of a subrange's coefficients, in order: "a", "b", "c1", ...
+std::vector<std::string_view> coefficient_names(const subrange& s);
 
 // W - Wr at W, by the subrange's deviation function.
 double deviation(const sprt& s, double w);

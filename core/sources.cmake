@@ -11,6 +11,7 @@ set(vornconv_core_sources
   firmware_table.cpp
   fit.cpp
   its90.cpp
+  its90_calibration.cpp
   least_squares.cpp
   number_reading.cpp
   number_text.cpp

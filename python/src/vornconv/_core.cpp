@@ -344,15 +344,11 @@ const core::its90::subrange& subrange_of(int number) {
 }
 
 core::its90::sprt sprt_of(double rtpw, int number, const std::vector<double>& coefficients) {
-    const core::its90::subrange& s = subrange_of(number);
-    if (coefficients.size() != s.count) {
-        throw py::value_error("coefficients: subrange " + std::to_string(number) + " takes " +
-                              std::to_string(s.count) + " (" + std::string(s.names) + "), got " +
-                              std::to_string(coefficients.size()));
+    auto made = core::its90::make_sprt(subrange_of(number), rtpw, coefficients);
+    if (const auto* message = std::get_if<std::string>(&made)) {
+        throw py::value_error(*message);
     }
-    core::its90::sprt sprt{rtpw, &s, {}};
-    std::copy(coefficients.begin(), coefficients.end(), sprt.c.begin());
-    return sprt;
+    return std::get<core::its90::sprt>(made);
 }
 
 py::array_t<double> its90_wr(const input_array& t, core::scale_code scale) {
