@@ -1,22 +1,16 @@
-// Messages on standard error. Input is quoted safely: at most 80 bytes of
-// it, with control characters, bytes that are not UTF-8 and C1 controls
-// written as \xNN, so that no input can garble a terminal or flood the log;
-// characters beyond ASCII in valid UTF-8 (a header's "Kanal 1 [Ω]") print
-// as they are.
+// Messages on standard error, with input quoted safely by the core's quote.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/quoted_text.h"
 #include "failure.h"
 
 namespace vornconv_cli {
 
-inline constexpr std::size_t quoted_bytes = 80;
-
-// 'text', escaped and cut to quoted_bytes (a cut is marked by ... after the
-// closing quote).
-std::string quote(std::string_view text);
+using vornconv::core::quote;
+using vornconv::core::quoted_bytes;
 
 // "vornconv: " + message + "\n" on standard error.
 void print_message(std::string_view message);

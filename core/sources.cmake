@@ -15,7 +15,9 @@ set(vornconv_core_sources
   least_squares.cpp
   number_reading.cpp
   number_text.cpp
+  points_text.cpp
   portable_math.cpp
+  quoted_text.cpp
   scales.cpp
   table_grid.cpp
   tolerance_classes.cpp)

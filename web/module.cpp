@@ -1,10 +1,11 @@
 // The WebAssembly module of the web page: the library's eight exports (so
 // that the page and its tests get the library's own bits), and the core's
-// conversions, table grids, fit and tolerance classes as plain
-// functions over doubles and arrays in the module's memory. (Numbers are
-// printed by the page: the shortest decimals of JavaScript, written as the
-// converter writes them.) Nothing here
-// computes on its own: each function hands its arguments to the core.
+// conversions, table grids, fit, tolerance classes and text (numbers read
+// and printed, points read) as plain functions over doubles, arrays and
+// UTF-8 text in the module's memory. Nothing here computes or words
+// anything on its own: each function hands its arguments to the core.
+// A function that gives text returns its length; the text lies at
+// vc_text() until the next such call.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include "core/conversion.h"
 #include "core/fit.h"
 #include "core/measurement_range.h"
+#include "core/numbers.h"
+#include "core/points_text.h"
 #include "core/catalogue.h"
 #include "core/sensor.h"
 #include "core/table_grid.h"
@@ -29,6 +32,15 @@
 namespace core = vornconv::core;
 
 namespace {
+
+std::string text_result;                      // the last text given
+std::vector<double> points_result;            // the last points read: t, r, u_t, u_r each
+bool points_with_uncertainties = false;       // and whether they gave u_t, u_r
+
+int give_text(std::string text) {
+    text_result = std::move(text);
+    return static_cast<int>(text_result.size());
+}
 
 constexpr double no_value = std::numeric_limits<double>::quiet_NaN();
 
@@ -71,6 +83,41 @@ core::conversion conversion_of(const double* s) {
 
 VC_EXPORT(vc_alloc) void* vc_alloc(std::size_t bytes) { return std::malloc(bytes); }
 VC_EXPORT(vc_free) void vc_free(void* p) { std::free(p); }
+
+VC_EXPORT(vc_text) const char* vc_text() { return text_result.data(); }
+VC_EXPORT(vc_text_length) int vc_text_length() { return static_cast<int>(text_result.size()); }
+
+// x as the converter prints it: the shortest decimal (digits < 0) or fixed.
+VC_EXPORT(vc_number_text) int vc_number_text(double x, int digits) { return give_text(core::number_text(x, digits)); }
+
+// A number as the converter reads it (decimal comma where asked): 0 read,
+// 1 not a number, 2 beyond a double; value[0] the number.
+VC_EXPORT(vc_read_number) int vc_read_number(const char* text, int length, int decimal_comma, double* value) {
+    const std::string_view t(text, static_cast<std::size_t>(length));
+    const core::parsed_number x = decimal_comma != 0 ? core::parse_decimal_comma(t) : core::parse_number(t);
+    value[0] = x.value;
+    return static_cast<int>(x.status);
+}
+
+// Calibration points as the converter reads them: the count (the points at
+// vc_points(), 4 doubles each), or -1 with the message at vc_text().
+VC_EXPORT(vc_read_points) int vc_read_points(const char* text, int length) {
+    const auto read = core::read_points(std::string_view(text, static_cast<std::size_t>(length)));
+    points_result.clear();
+    if (const auto* message = std::get_if<std::string>(&read)) {
+        give_text(*message);
+        return -1;
+    }
+    const core::points_read& p = std::get<core::points_read>(read);
+    for (const core::calibration_point& q : p.points) {
+        points_result.insert(points_result.end(), {q.t, q.r, q.u_t, q.u_r});
+    }
+    points_with_uncertainties = p.with_uncertainties;
+    return static_cast<int>(p.points.size());
+}
+
+VC_EXPORT(vc_points) const double* vc_points() { return points_result.data(); }
+VC_EXPORT(vc_points_with_uncertainties) int vc_points_with_uncertainties() { return points_with_uncertainties; }
 
 // Temperature -> the resistance side (forward 1) or back (forward 0), as
 // the converter converts: result[0] the value; returns the problem (0 none,

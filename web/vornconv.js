@@ -2,6 +2,8 @@
 // compiled from the same sources as the converter. Every result here comes
 // from it; this file only moves numbers in and out of its memory.
 
+import { useModule } from "./numbers.js";
+
 export const scales = { C: 0, F: 1, K: 2 };
 // The unit of each scale as the page writes it (°C) and as text does
 // (degC): the core's words, filled in by load().
@@ -26,7 +28,9 @@ export async function load(source = "vornconv.wasm") {
   // no file): every system call it might import answers "not supported".
   const wasi = new Proxy({}, { get: () => () => 52 });
   const { instance } = await WebAssembly.instantiate(bytes, { wasi_snapshot_preview1: wasi });
+  instance.exports.__wasm_call_ctors();
   const v = new Vornconv(instance.exports);
+  useModule(v);
   for (const [name, code] of Object.entries(scales)) {
     units[name] = v.scaleText(code, true);
     unitWords[name] = v.scaleText(code, false);
@@ -35,6 +39,8 @@ export async function load(source = "vornconv.wasm") {
 }
 
 const SETTINGS = 11;
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
 
 export class Vornconv {
   constructor(exports) {
@@ -58,6 +64,46 @@ export class Vornconv {
   scaleText(code, symbol) {
     const length = this.x.vc_scale_text(code, symbol ? 1 : 0, this.scratch, 64);
     return new TextDecoder().decode(new Uint8Array(this.x.memory.buffer, this.scratch, length));
+  }
+
+  // The module's last text, of `length` bytes.
+  text(length) {
+    return length > 0 ? decoder.decode(new Uint8Array(this.x.memory.buffer, this.x.vc_text(), length)) : "";
+  }
+
+  // Runs f(address, length) with text in the module's memory as UTF-8.
+  withText(text, f) {
+    const bytes = encoder.encode(text);
+    const at = this.x.vc_alloc(Math.max(bytes.length, 1));
+    try {
+      new Uint8Array(this.x.memory.buffer, at, bytes.length).set(bytes);
+      return f(at, bytes.length);
+    } finally {
+      this.x.vc_free(at);
+    }
+  }
+
+  numberText(x, digits = -1) {
+    return this.text(this.x.vc_number_text(x, digits));
+  }
+
+  // The number, or null where the text is none.
+  readNumber(text) {
+    const status = this.withText(text, (at, length) => this.x.vc_read_number(at, length, 0, this.scratch));
+    return status === 0 ? this.get(this.scratch) : null;
+  }
+
+  readPoints(text) {
+    const n = this.withText(text, (at, length) => this.x.vc_read_points(at, length));
+    if (n < 0) return { error: this.text(this.x.vc_text_length()) };
+    const uncertainties = this.x.vc_points_with_uncertainties() === 1;
+    const at = this.x.vc_points();
+    const points = [];
+    for (let i = 0; i < n; i++) {
+      const p = [0, 1, 2, 3].map((k) => this.get(at, 4 * i + k));
+      points.push(uncertainties ? p : p.slice(0, 2));
+    }
+    return { points, uncertainties };
   }
 
   // settings: { r0, a, b, c, scale ("C"|"F"|"K"), range: "IEC" | null |

@@ -172,3 +172,19 @@ console.log("tables: CSV and C source as the converter's");
   }
   console.log("fits of three point files: the converter's coefficients, residuals and U");
 }
+
+// 5. The shared table of points lines: the module reads each as the
+// converter does (tests/check_points_lines.py holds the converter to it).
+{
+  const { cases } = JSON.parse(readFileSync(join(dataDir, "points_lines.json"), "utf8"));
+  for (const c of cases) {
+    const read = readPoints(c.text);
+    if (c.error) {
+      assert.ok(read.error?.startsWith(c.error), `${c.name}: ${read.error}`);
+    } else {
+      assert.equal(read.error, undefined, c.name);
+      assert.deepEqual(read.points, c.points, c.name);
+    }
+  }
+  console.log(`points lines: the ${cases.length} cases of points_lines.json read as the converter reads them`);
+}

@@ -18,7 +18,7 @@ import dataclasses
 import math
 import numbers
 import types
-from typing import Optional, Sequence, Tuple, Union, overload
+from typing import NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -28,7 +28,8 @@ from . import _core
 __version__: str = _core.version
 """The version of the vornconv library whose code this package runs."""
 
-__all__ = ["Conformity", "Fit", "fit", "its90", "resistance", "temperature", "tolerance", "ufuncs", "__version__"]
+__all__ = ["Conformity", "Fit", "Points", "fit", "its90", "read_points", "resistance", "temperature", "tolerance",
+           "ufuncs", "__version__"]
 
 Coefficients = Union[str, Tuple[float, float, float]]
 Range = Union[str, Tuple[float, float], None]
@@ -422,6 +423,28 @@ def tolerance(t, cls: str, element: str = "wire", scale: str = "C"):
     scalar = isinstance(t, numbers.Real) and not isinstance(t, np.ndarray)
     result = _core.tolerance(_real("t", t), _CLASS_NAMES.index(cls.upper()), _element(element), _scale(scale))
     return float(result) if scalar else result
+
+
+class Points(NamedTuple):
+    """Calibration points: temperatures, resistances, and their standard
+    uncertainties where the points gave them (else None)."""
+    t: np.ndarray
+    r: np.ndarray
+    u_t: Optional[np.ndarray]
+    u_r: Optional[np.ndarray]
+
+
+def read_points(text: str) -> Points:
+    """Calibration points in text, read as `vornconv fit` reads a file: one
+    a line, T,R or T,R,u_T,u_R (fields separated by ;, else a comma, else
+    blanks), blank and # lines skipped, and a first line with no number (a
+    header). ValueError names the line that is no point.
+    fit(p.t, p.r, u_t=p.u_t, u_r=p.u_r) fits them."""
+    if not isinstance(text, str):
+        raise TypeError(f"read_points: expected text (str), got {type(text).__name__}")
+    points, with_u = _core.read_points(text)
+    return Points(points[:, 0].copy(), points[:, 1].copy(), points[:, 2].copy() if with_u else None,
+                  points[:, 3].copy() if with_u else None)
 
 
 def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, u_t: Optional[npt.ArrayLike] = None,

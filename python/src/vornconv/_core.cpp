@@ -29,6 +29,7 @@
 #include "core/calibration.h"
 #include "core/conformity.h"
 #include "core/its90.h"
+#include "core/points_text.h"
 #include "core/tolerance_classes.h"
 #include "core/scales.h"
 #include "core/version.h"
@@ -225,6 +226,27 @@ py::dict fit(const input_array& t, const input_array& r, std::optional<input_arr
     result["u"] = f.uncertainty_estimated ? py::object(vector_array(std::vector<double>(k.u.begin(), k.u.end()))) : none;
     result["unknowns_covariance"] = f.uncertainty_estimated ? py::object(matrix_array(f.unknowns_covariance)) : none;
     return result;
+}
+
+// Calibration points in text, as the converter reads them: an n x 4 array
+// (t, r, u_t, u_r) and whether they gave uncertainties; ValueError naming
+// the line otherwise.
+py::tuple read_points(std::string_view text) {
+    auto read = core::read_points(text);
+    if (const auto* message = std::get_if<std::string>(&read)) {
+        throw py::value_error(*message);
+    }
+    const core::points_read& p = std::get<core::points_read>(read);
+    py::array_t<double> points({static_cast<py::ssize_t>(p.points.size()), py::ssize_t{4}});
+    auto m = points.mutable_unchecked<2>();
+    for (std::size_t i = 0; i < p.points.size(); ++i) {
+        const core::calibration_point& q = p.points[i];
+        const double row[4] = {q.t, q.r, q.u_t, q.u_r};
+        for (py::ssize_t k = 0; k < 4; ++k) {
+            m(static_cast<py::ssize_t>(i), k) = row[k];
+        }
+    }
+    return py::make_tuple(points, p.with_uncertainties);
 }
 
 // k u of the fitted curve at temperatures t of the scale: in degrees, or
@@ -449,6 +471,7 @@ PYBIND11_MODULE(_core, m) {
         "from_celsius",
         [](double t, core::scale_code scale) { return core::from_celsius(t, scale); },
         "A temperature in degC in the scale, by the library's steps.");
+    m.def("read_points", read_points, "Calibration points in text, as the converter reads them.");
     m.def("fit", fit, "R0, A, B, C fitted to calibration points, with their uncertainties; ValueError if they "
                       "determine none, or give no platinum curve.");
     m.def("fit_uncertainty", fit_uncertainty, "k u of a fitted curve at temperatures, in degrees or ohms.");
