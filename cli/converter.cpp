@@ -1,6 +1,7 @@
 #include "converter.h"
 
 #include "core/catalogue.h"
+#include "core/table_text.h"
 #include "messages.h"
 #include "numbers.h"
 #include "sensor_options.h"
@@ -121,18 +122,7 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
 }
 
 std::vector<std::string> converter::settings_summary() const {
-    const vornconv::core::raw_reading& raw = options_.raw;
-    std::string values = raw.codes()    ? std::to_string(raw.adc_bits) + "-bit ADC codes, full scale Rref = " +
-                                               number_text(*raw.rref) + " " + std::string(vornconv::core::unit_ohm)
-                          : raw.ratios() ? "ratios R/Rref, Rref = " + number_text(*raw.rref) + " " +
-                                               std::string(vornconv::core::unit_ohm)
-                                         : "resistances in " + std::string(vornconv::core::unit_ohm);
-    if (raw.lead) {
-        values += ", leads of " + number_text(*raw.lead) + " " + std::string(vornconv::core::unit_ohm) + " included";
-    }
-    std::vector<std::string> lines = vornconv::core::curve_lines(conversion_.settings().equation, options_.scale);
-    lines.push_back("values: " + values);
-    return lines;
+    return vornconv::core::settings_summary(conversion_);
 }
 
 }  // namespace vornconv_cli

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/table_grid.h"
+#include "core/table_text.h"
 #include "core/tolerance_classes.h"
 
 #include "messages.h"
@@ -16,41 +17,25 @@ namespace {
 // The digits of a value: codes are whole numbers and print as such.
 int value_digits(const options& o) { return o.raw.codes() ? -1 : o.digits; }
 
-// A C literal of a double: the number, made a floating literal where it
-// would read as an integer.
-std::string c_double(double x) {
-    std::string text = number_text(x);
-    if (text.find_first_of(".e") == std::string::npos) {
-        text += ".0";
-    }
-    return x < 0.0 ? "(" + text + ")" : text;
-}
+// The converter's output as the core's text sink: numbers with the
+// output's decimal mark.
+class output_sink final : public vornconv::core::text_sink {
+public:
+    explicit output_sink(output& out) : out_(out) {}
+    void put(std::string_view text) override { out_.put(text); }
+    void number(double x, int digits) override { out_.number(x, digits); }
 
-void print_c(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
-    const std::string name = o.name.empty() ? "vornconv_table" : o.name;
-    const bool codes = o.raw.codes();
-    const char* type = !codes ? "double" : o.raw.adc_bits <= 16 ? "uint16_t" : "uint32_t";
-    out.put("/* vornconv table: " + std::to_string(g.count()) + " values from " + number_text(g.at(0)) +
-            " to " + number_text(g.at(g.count() - 1)) + " " + std::string(c.temperature_unit()) +
-            " in steps of " + number_text(*o.step) + "\n");
-    for (const std::string& line : c.settings_summary()) {
-        out.put(" * " + line + "\n");
-    }
-    out.put(" */\n");
-    if (codes) {
-        out.put("#include <stdint.h>\n");
-    }
-    out.put("#define " + name + "_FIRST " + c_double(*o.from) + "\n");
-    out.put("#define " + name + "_STEP " + c_double(*o.step) + "\n");
-    out.put("#define " + name + "_COUNT " + std::to_string(g.count()) + "\n");
-    out.put("static const " + std::string(type) + " " + name + "[" + name + "_COUNT] = {");
-    const long per_line = codes ? 8 : 4;
-    for (long i = 0; i < g.count(); ++i) {
-        out.put(i % per_line == 0 ? "\n    " : " ");
-        out.put(number_text(c.resistance_side(g.at(i)).value, value_digits(o)));
-        out.put(codes ? "u," : ",");
-    }
-    out.put("\n};\n");
+private:
+    output& out_;
+};
+
+vornconv::core::table_layout layout_of(const options& o) {
+    vornconv::core::table_layout layout{*o.from, *o.step};
+    layout.digits = o.digits;
+    layout.uncertainty = o.uncertainty;
+    layout.coverage = o.coverage.value_or(vornconv::core::default_coverage);
+    layout.name = o.name.empty() ? std::string_view("vornconv_table") : std::string_view(o.name);
+    return layout;
 }
 
 namespace core = vornconv::core;
@@ -68,11 +53,7 @@ tolerance_row tolerance_at(const options& o, const converter& c, double t) {
     return {tolerance, c.resistance_side(t - tolerance), c.resistance_side(t + tolerance)};
 }
 
-// The name of the values' column: resistance, ratio or code.
-std::string value_column(const converter& c) {
-    const std::string_view unit = c.resistance_unit();
-    return std::string(unit == core::unit_ohm ? "resistance" : unit);
-}
+std::string value_column(const converter& c) { return core::value_column(c.core_conversion()); }
 
 // With --class, one temperature a line: the value, the tolerance, and the
 // values at its two ends, under a line that names them.
@@ -133,24 +114,6 @@ checked check_class(const options& o, const converter& c, const core::table_grid
     return std::nullopt;
 }
 
-void print_csv(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
-    const std::string column = value_column(c);
-    const bool uncertainty = o.uncertainty;
-    out.put("temperature," + column + (uncertainty ? ",U_" + column : "") + "\n");
-    for (long i = 0; i < g.count(); ++i) {
-        const double t = g.at(i);
-        const outcome value = c.resistance_side(t);
-        out.number(t, o.digits);
-        out.put(',');
-        out.number(value.value, value_digits(o));
-        if (uncertainty) {
-            out.put(',');
-            out.number(c.uncertainty_of(t, value), o.digits);
-        }
-        out.put('\n');
-    }
-}
-
 // Rows of ten values, each led by its first temperature, tab-separated.
 void print_text(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
     for (long i = 0; i < g.count(); ++i) {
@@ -202,12 +165,16 @@ result<int> print_table(const options& o, const converter& c, output& out) {
         return 0;
     }
     switch (o.format) {
-    case output_format::c:
-        print_c(o, c, g, out);
+    case output_format::c: {
+        output_sink sink(out);
+        vornconv::core::write_c_table(c.core_conversion(), g, layout_of(o), sink);
         break;
-    case output_format::csv:
-        print_csv(o, c, g, out);
+    }
+    case output_format::csv: {
+        output_sink sink(out);
+        vornconv::core::write_csv_table(c.core_conversion(), g, layout_of(o), sink);
         break;
+    }
     default:
         print_text(o, c, g, out);
         break;

@@ -20,6 +20,7 @@ set(vornconv_core_sources
   quoted_text.cpp
   scales.cpp
   table_grid.cpp
+  table_text.cpp
   tolerance_classes.cpp)
 
 # One rounding per operation, in source order: no contraction into fused

@@ -46,7 +46,7 @@ def main():
         sys.exit(f"the README's example printed\n{out}\ninstead of\n{readme['python example output']}")
 
     env = dict(os.environ, VORNCONV_PROGRAM=program, VORNCONV_HEADER=os.path.join(source, "library", "vornconv.h"),
-               VORNCONV_POINTS_TABLE=os.path.join(source, "tests", "data", "points_lines.json"),
+               VORNCONV_POINTS_TABLE=os.path.join(source, "tests", "points_lines.json"),
                VORNCONV_LIBRARY="" if library == "-" else library)
     result = subprocess.run([python, "-m", "pytest", "-q", "-p", "no:cacheprovider", "-rs",
                              os.path.join(tree, "python", "tests")], cwd=work, env=env, timeout=900)

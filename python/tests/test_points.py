@@ -10,11 +10,11 @@ import pytest
 import vornconv
 
 TABLE = Path(os.environ.get("VORNCONV_POINTS_TABLE",
-                           Path(__file__).resolve().parents[2] / "tests" / "data" / "points_lines.json"))
+                           Path(__file__).resolve().parents[2] / "tests" / "points_lines.json"))
 CASES = json.loads(TABLE.read_text(encoding="utf-8"))["cases"] if TABLE.exists() else []
 
 
-@pytest.mark.skipif(not CASES, reason="tests/data/points_lines.json not found (VORNCONV_POINTS_TABLE names it)")
+@pytest.mark.skipif(not CASES, reason="tests/points_lines.json not found (VORNCONV_POINTS_TABLE names it)")
 @pytest.mark.parametrize("case", CASES, ids=[c["name"] for c in CASES])
 def test_points_lines_read_as_the_converter_reads_them(case):
     if "error" in case:

@@ -176,7 +176,7 @@ console.log("tables: CSV and C source as the converter's");
 // 5. The shared table of points lines: the module reads each as the
 // converter does (tests/check_points_lines.py holds the converter to it).
 {
-  const { cases } = JSON.parse(readFileSync(join(dataDir, "points_lines.json"), "utf8"));
+  const { cases } = JSON.parse(readFileSync(join(dataDir, "..", "points_lines.json"), "utf8"));
   for (const c of cases) {
     const read = readPoints(c.text);
     if (c.error) {
