@@ -34,6 +34,29 @@ enum class problem {
     outside_span,       // outside the span of the calibration points
 };
 
+// A problem in a few words, as a page beside the value shows it.
+constexpr std::string_view problem_words(problem p) {
+    switch (p) {
+    case problem::none:
+        return "";
+    case problem::not_a_number:
+        return "not a number";
+    case problem::too_large:
+        return "does not fit in a double";
+    case problem::out_of_range:
+        return "out of range";
+    case problem::not_a_code:
+        return "not a code from 0 to 2^bits - 1";
+    case problem::code_out_of_range:
+        return "needs a code beyond the ADC's";
+    case problem::no_result:
+        return "no result";
+    case problem::outside_span:
+        return "outside the calibrated span";
+    }
+    return "";
+}
+
 struct outcome {
     double value;
     problem trouble;

@@ -1,12 +1,10 @@
 // The page: reads the fields, asks the module, shows the answers. Every
 // number shown is the module's, printed as the converter prints it.
-import { load, units } from "./vornconv.js";
+import { classes, load, sets, units } from "./vornconv.js";
 import { numberText, readNumber, readPoints } from "./numbers.js";
 import { Plot } from "./plots.js";
-import { csvText, cSource } from "./tables.js";
 
 const $ = (id) => document.getElementById(id);
-const SET_NAMES = { 0: "IEC", 1: "1", 2: "US", 3: "3" };
 let vc = null;
 
 function setError(id, message) {
@@ -26,7 +24,7 @@ function sensor() {
   const r0 = readNumber($("r0").value);
   problem("r0-error", r0 !== null && r0 > 0 ? null : "R0: expected a positive resistance in ohms");
   let abc = null;
-  let setName = "user";
+  let setCode = null;
   const set = $("set").value;
   $("user-fields").hidden = set !== "user";
   $("certificate-fields").hidden = set !== "certificate";
@@ -41,7 +39,7 @@ function sensor() {
     else abc = vc.certificate(alpha, delta, beta);
   } else {
     abc = vc.setCoefficients(Number(set));
-    setName = SET_NAMES[set];
+    setCode = Number(set);
   }
   const reading = $("reading").value;
   document.querySelectorAll(".raw").forEach((e) => { e.hidden = reading === "ohm"; });
@@ -65,7 +63,7 @@ function sensor() {
   const scale = $("scale").value;
   $("coefficients-note").textContent = `A = ${numberText(abc[0])}, B = ${numberText(abc[1])}, C = ${numberText(abc[2])}`;
   return {
-    r0, a: abc[0], b: abc[1], c: abc[2], scale, setName,
+    r0, a: abc[0], b: abc[1], c: abc[2], scale, set: setCode,
     range: $("range").value === "IEC" ? "IEC" : null,
     rref: reading === "ohm" ? null : rref,
     adcBits: reading === "code" ? bits : 0,
@@ -148,7 +146,7 @@ function makeTable() {
   }
   const column = s.reading === "ohm" ? "resistance" : s.reading;
   const finite = rows.every(([, v]) => Number.isFinite(v));
-  table = { csv: csvText(s, rows), c: finite ? cSource(s, from, step, rows) : null };
+  table = { csv: vc.tableText(s, from, to, step, "csv"), c: finite ? vc.tableText(s, from, to, step, "c") : null };
   const html = document.createElement("table");
   const head = html.createTHead().insertRow();
   for (const h of [`t (${units[s.scale]})`, column === "resistance" ? "R (Ω)" : column]) {
@@ -182,7 +180,7 @@ function download(name, text, type) {
 
 // --- Plots -----------------------------------------------------------------
 
-const CLASS_NAMES = ["AA", "A", "B", "C"];
+
 
 function plots() {
   setError("plot-error", null);
@@ -223,8 +221,8 @@ function plots() {
     y: { lo: -reach * 1.3, hi: reach * 1.3, label: `deviation (${unit})` },
     format: (x, y) => `${numberText(x)} ${unit}: ${numberText(y)} ${unit}`,
   });
-  for (let k = CLASS_NAMES.length - 1; k >= 0; k--) {
-    const cls = CLASS_NAMES[k];
+  for (let k = classes.length - 1; k >= 0; k--) {
+    const cls = classes[k];
     // The band where the class holds: its tolerance at each grid point.
     const xs = [];
     const upper = [];
@@ -340,6 +338,15 @@ async function main() {
     $("status").textContent = `The WebAssembly module did not load: ${error.message}`;
     return;
   }
+  // The built-in sets of the core's catalogue, before the user's own.
+  const setList = $("set");
+  sets.forEach(({ type, name, curve }, i) => {
+    setList.insertBefore(new Option(`${name}: ${curve}`, String(type)), setList.options[i]);
+  });
+  setList.selectedIndex = 0;
+  const [a, b, c] = vc.setCoefficients(sets[0].type);
+  const ends = vc.range({ r0: 100, a, b, c, scale: "C", range: "IEC" });
+  $("range").options[0].text = `${numberText(ends[0])} to ${numberText(ends[1])} ${units.C}, the equation's range`;
   const version = vc.libraryVersion();
   $("status").textContent = "Ready.";
   $("version").textContent = `vornconv library version ${version}, as WebAssembly.`;

@@ -24,6 +24,7 @@
 #include "core/catalogue.h"
 #include "core/sensor.h"
 #include "core/table_grid.h"
+#include "core/table_text.h"
 #include "core/scales.h"
 #include "core/tolerance_classes.h"
 
@@ -57,12 +58,14 @@ enum setting {
     setting_rref,      // NaN: none
     setting_adc_bits,  // 0: none
     setting_lead,      // NaN: none
+    setting_type,      // the set's type code, 4 for coefficients given
     setting_count,
 };
 
 core::conversion conversion_of(const double* s) {
     core::conversion_settings settings;
-    settings.equation = core::cvd_curve{s[setting_r0], {s[setting_a], s[setting_b], s[setting_c]}, VORN_TYPE_USER};
+    settings.equation = core::cvd_curve{s[setting_r0], {s[setting_a], s[setting_b], s[setting_c]},
+                                        static_cast<std::int32_t>(s[setting_type])};
     settings.scale = static_cast<core::scale_code>(s[setting_scale]);
     if (s[setting_range] == 1.0) {
         settings.range = core::default_range(settings.equation, settings.scale);
@@ -220,6 +223,55 @@ VC_EXPORT(vc_scale_text) int vc_scale_text(int scale, int symbol, char* out, int
     }
     return 0;
 }
+
+// The table from `from` to `to` in steps of `step` as the converter writes
+// it: CSV (c_source 0) or C source; its length, or -1 where it would hold
+// too many values.
+VC_EXPORT(vc_table_text)
+int vc_table_text(const double* settings, double from, double to, double step, int c_source) {
+    const auto grid = core::table_grid::make(from, to, step);
+    if (!grid) {
+        return -1;
+    }
+    core::string_sink text;
+    const core::table_layout layout{from, step};
+    if (c_source != 0) {
+        core::write_c_table(conversion_of(settings), *grid, layout, text);
+    } else {
+        core::write_csv_table(conversion_of(settings), *grid, layout, text);
+    }
+    return give_text(std::move(text.text()));
+}
+
+// The words of the core's tables, for the page's lists and messages: what
+// 0 the set names, 1 the sets' curves, 2 the class names, 3 the problems (by
+// code); the i-th, or -1 past the last.
+VC_EXPORT(vc_words) int vc_words(int what, int i) {
+    const auto index = static_cast<std::size_t>(i);
+    if (i < 0) {
+        return -1;
+    }
+    switch (what) {
+    case 0:
+    case 1:
+        if (index >= core::catalogue.size() || !core::catalogue[index].built_in) {
+            return -1;
+        }
+        return give_text(std::string(what == 0 ? core::catalogue[index].name : core::catalogue[index].curve));
+    case 2:
+        return index < core::tolerance_classes.size() ? give_text(std::string(core::tolerance_classes[index].name))
+                                                      : -1;
+    case 3:
+        return index <= static_cast<std::size_t>(core::problem::outside_span)
+                   ? give_text(std::string(core::problem_words(static_cast<core::problem>(i))))
+                   : -1;
+    default:
+        return -1;
+    }
+}
+
+// The type code of the i-th set of the catalogue.
+VC_EXPORT(vc_set_type) int vc_set_type(int i) { return core::catalogue[static_cast<std::size_t>(i)].type_code; }
 
 // The coverage factor k of expanded uncertainties where none is given.
 VC_EXPORT(vc_default_coverage) double vc_default_coverage() { return core::default_coverage; }

@@ -9,14 +9,11 @@ export const scales = { C: 0, F: 1, K: 2 };
 // (degC): the core's words, filled in by load().
 export const units = {};
 export const unitWords = {};
-export const classes = ["AA", "A", "B", "C"];
-export const problems = {
-  0: null,
-  3: "out of range",
-  4: "not a code from 0 to 2^bits - 1",
-  5: "needs a code beyond the ADC's",
-  6: "no result",
-};
+// The core's words, filled in by load(): the tolerance classes by name, the
+// problems of a conversion by code, the built-in sets ({ type, name, curve }).
+export const classes = [];
+export const problems = {};
+export const sets = [];
 
 // The module from its bytes, or fetched from a URL (by default the
 // vornconv.wasm beside the page).
@@ -31,6 +28,15 @@ export async function load(source = "vornconv.wasm") {
   instance.exports.__wasm_call_ctors();
   const v = new Vornconv(instance.exports);
   useModule(v);
+  const words = (what) => {
+    const list = [];
+    for (let i = 0, n; (n = v.x.vc_words(what, i)) >= 0; i++) list.push(v.text(n));
+    return list;
+  };
+  classes.push(...words(2));
+  words(3).forEach((w, code) => { problems[code] = w === "" ? null : w; });
+  const curves = words(1);
+  words(0).forEach((name, i) => sets.push({ type: v.x.vc_set_type(i), name, curve: curves[i] }));
   for (const [name, code] of Object.entries(scales)) {
     units[name] = v.scaleText(code, true);
     unitWords[name] = v.scaleText(code, false);
@@ -38,7 +44,7 @@ export async function load(source = "vornconv.wasm") {
   return v;
 }
 
-const SETTINGS = 11;
+const SETTINGS = 12;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
@@ -83,6 +89,13 @@ export class Vornconv {
     }
   }
 
+  // The table as `vornconv table --format csv` (format "csv") or `--format
+  // c` writes it, or null where it would hold too many values.
+  tableText(settings, from, to, step, format) {
+    const length = this.x.vc_table_text(this.settingsAt(settings), from, to, step, format === "c" ? 1 : 0);
+    return length < 0 ? null : this.text(length);
+  }
+
   numberText(x, digits = -1) {
     return this.text(this.x.vc_number_text(x, digits));
   }
@@ -107,12 +120,13 @@ export class Vornconv {
   }
 
   // settings: { r0, a, b, c, scale ("C"|"F"|"K"), range: "IEC" | null |
-  // [lo, hi], rref, adcBits, lead }
+  // [lo, hi], rref, adcBits, lead, set (the type code of a built-in set;
+  // none for coefficients given) }
   settingsAt(s) {
     const range = s.range === "IEC" ? 1 : s.range ? 2 : 0;
     const [lo, hi] = Array.isArray(s.range) ? s.range : [NaN, NaN];
     this.put(this.scratch, [s.r0, s.a, s.b, s.c, scales[s.scale], range, lo, hi,
-      s.rref ?? NaN, s.adcBits ?? 0, s.lead ?? NaN]);
+      s.rref ?? NaN, s.adcBits ?? 0, s.lead ?? NaN, s.set ?? 4]);
     return this.scratch;
   }
 

@@ -13,7 +13,6 @@ import { pathToFileURL } from "node:url";
 const [webDir, program, vectorDigest, readme, dataDir] = process.argv.slice(2);
 const { load } = await import(pathToFileURL(join(webDir, "vornconv.js")));
 const { numberText, readPoints } = await import(pathToFileURL(join(webDir, "numbers.js")));
-const { csvText, cSource } = await import(pathToFileURL(join(webDir, "tables.js")));
 const bytes = readFileSync(join(webDir, "vornconv.wasm"));
 const loading = process.hrtime.bigint();
 const vc = await load(bytes);
@@ -133,18 +132,16 @@ function converter(args, input) {
 
 // 3. Tables: CSV and C source as the converter writes them.
 for (const [args, s, from, to, step] of [
-  [[], { reading: "ohm", r0: 100, set: 0, setName: "IEC", scale: "C" }, -200, 850, 12.5],
+  [[], { r0: 100, set: 0, scale: "C" }, -200, 850, 12.5],
   [["--scale", "F", "--rref", "430", "--adc-bits", "15", "--lead", "0.4"],
-    { reading: "code", r0: 100, set: 0, setName: "IEC", scale: "F", rref: 430, adcBits: 15, lead: 0.4 }, -40, 500, 20],
-  [["--r0", "1000", "--set", "US", "--rref", "4000"],
-    { reading: "ratio", r0: 1000, set: 2, setName: "US", scale: "C", rref: 4000 }, 0, 100, 0.5],
+    { r0: 100, set: 0, scale: "F", rref: 430, adcBits: 15, lead: 0.4 }, -40, 500, 20],
+  [["--r0", "1000", "--set", "US", "--rref", "4000"], { r0: 1000, set: 2, scale: "C", rref: 4000 }, 0, 100, 0.5],
 ]) {
   const [a, b, c] = vc.setCoefficients(s.set);
   const settings = { ...s, a, b, c, range: "IEC", adcBits: s.adcBits ?? 0, lead: s.lead ?? null };
-  const rows = vc.tableTemperatures(from, to, step).map((t) => [t, vc.convert(true, settings, t).value]);
   const table = ["table", "--from", String(from), "--to", String(to), "--step", String(step), ...args];
-  assert.equal(csvText(settings, rows), converter([...table, "--format", "csv"]));
-  assert.equal(cSource(settings, from, step, rows), converter([...table, "--format", "c"]));
+  assert.equal(vc.tableText(settings, from, to, step, "csv"), converter([...table, "--format", "csv"]));
+  assert.equal(vc.tableText(settings, from, to, step, "c"), converter([...table, "--format", "c"]));
 }
 console.log("tables: CSV and C source as the converter's");
 
