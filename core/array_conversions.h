@@ -1,5 +1,6 @@
 // Both conversions over many values, for faces that convert whole arrays
-// (the Python package's ufuncs). Every value takes the same steps as in
+// (the Python package's ufuncs): contiguous arrays and blocks only; a
+// binding owns its strides and broadcasting. Every value takes the same steps as in
 // resistance() and temperature() of sensor.h, to the last bit; a value that
 // the range rule refuses becomes NaN.
 //
@@ -11,8 +12,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -93,137 +92,119 @@ void temperatures(const double* in, double* out, std::ptrdiff_t n, coefficient_s
 
 // Settings that vary from value to value: the value, R0, A, B, C and the
 // range's ends in the scale (NaN for no range, -inf and +inf for the
-// default), each a column of doubles that
-// may repeat one value (step 0) or lie at any step in memory, and a result
-// that the accessor stores. The same steps as above for each value: the
-// columns are copied a block at a time into arrays of their own, over
-// which the arithmetic runs on vectors; the inverse in two sweeps, the
-// estimates first, as temperatures() does.
-struct column {
-    const char* data;
-    std::ptrdiff_t step;  // in bytes
-};
-
+// default), each a contiguous column of a block of m rows. Where only the
+// value and R0 vary (r0_only), the other columns hold row 0 alone. The same
+// steps as above for each value, to the bit; the inverse in two sweeps, the
+// estimates first, as temperatures() does. A binding hands its arrays over
+// a block at a time, whatever their strides.
 enum column_index { column_value, column_r0, column_a, column_b, column_c, column_lo, column_hi, column_count };
-
-struct value_block {
-    static constexpr std::ptrdiff_t size = 512;
-    double copies[column_count][size];
-    // Each column's rows of the block: in place where the column is
-    // contiguous, else copied.
-    const double* in[column_count];
-    double result[size];
-
-    // Rows start to start + m of the columns into the block; from column
-    // `repeated` on, the columns repeat one value, which only row 0 takes.
-    void read(const column (&columns)[column_count], std::ptrdiff_t start, std::ptrdiff_t m, int repeated) {
-        for (int k = 0; k < column_count; ++k) {
-            const column& c = columns[k];
-            double* to = copies[k];
-            in[k] = to;
-            if (k >= repeated) {
-                std::memcpy(to, c.data, sizeof(double));
-            } else if (c.step == 0) {
-                double x;
-                std::memcpy(&x, c.data, sizeof x);
-                for (std::ptrdiff_t j = 0; j < m; ++j) {
-                    to[j] = x;
-                }
-            } else if (c.step == static_cast<std::ptrdiff_t>(sizeof(double)) &&
-                       reinterpret_cast<std::uintptr_t>(c.data) % alignof(double) == 0) {
-                in[k] = reinterpret_cast<const double*>(c.data) + start;
-            } else {
-                for (std::ptrdiff_t j = 0; j < m; ++j) {
-                    std::memcpy(to + j, c.data + (start + j) * c.step, sizeof(double));
-                }
-            }
-        }
-    }
-};
-
-// Whether every column but the value's and R0's repeats one value, as where
-// each channel of a logger has an R0 of its own.
-inline bool only_r0_varies(const column (&columns)[column_count]) {
-    bool constant = true;
-    for (int k = column_a; k <= column_hi; ++k) {
-        constant = constant && columns[k].step == 0;
-    }
-    return constant;
-}
-
-// The block loop of both directions: row(in, j, settings) gives the result
-// of row j from the block's columns, the set and the range's ends from row
-// `settings` (0 where only R0 varies, so that they stay in registers);
-// finish(block, m, r0_only) may work on the block's results; store(start, m,
-// results) takes them.
-template <class Row, class Finish, class Store>
-void each_block(std::ptrdiff_t n, const column (&columns)[column_count], Row row, Finish finish, Store store) {
-    value_block block;
-    const bool r0_only = only_r0_varies(columns);
-    for (std::ptrdiff_t start = 0; start < n; start += value_block::size) {
-        const std::ptrdiff_t m = n - start < value_block::size ? n - start : value_block::size;
-        block.read(columns, start, m, r0_only ? column_a : column_count);
-        if (r0_only) {
-            for (std::ptrdiff_t j = 0; j < m; ++j) {
-                block.result[j] = row(block.in, j, 0);
-            }
-        } else {
-            for (std::ptrdiff_t j = 0; j < m; ++j) {
-                block.result[j] = row(block.in, j, j);
-            }
-        }
-        finish(block, m, r0_only);
-        store(start, m, block.result);
-    }
-}
 
 using block_columns = const double* [column_count];
 
-template <scale_code scale, class Store>
-void resistances_each(std::ptrdiff_t n, const column (&columns)[column_count], Store store) {
-    const auto row = [](const block_columns& in, std::ptrdiff_t j, std::ptrdiff_t settings) {
-        const double lo = in[column_lo][settings];
-        const double hi = in[column_hi][settings];
-        // The forward rule checks the temperature alone: no resistance of an end.
-        const bool by_default = default_ends(lo, hi);
-        const measurement_range rule{0.0, 0.0, by_default ? from_celsius(iec_range_lo, scale) : lo,
-                                     by_default ? from_celsius(iec_range_hi, scale) : hi, 0.0, 0.0};
-        return resistance_in_range<scale>(in[column_value][j],
-                                          {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
-                                          in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)), rule);
-    };
-    each_block(n, columns, row, [](value_block&, std::ptrdiff_t, bool) {}, store);
+// The resistance ends of a range for every R0 at once: cvd_resistance's
+// last step multiplies by R0, so the resistance of an end is its value at
+// R0 = 1 times R0, to the bit. Where only R0 varies from value to value, the
+// ends are evaluated once a block instead of once a value.
+struct ends_per_ohm {
+    bool checked;
+    double at_lo;  // cvd_resistance of the lower end with R0 = 1
+    double at_hi;
+
+    // Whether the range takes resistance r of a sensor with this R0, by the
+    // rule of measurement_range::accepts_resistance.
+    bool accepts(double r0, double r) const {
+        if (!checked) {
+            return true;
+        }
+        const double r_a = at_lo * r0;
+        const double r_b = at_hi * r0;
+        const double r_small = r_a < r_b ? r_a : r_b;
+        const double r_large = r_a < r_b ? r_b : r_a;
+        if (r_small <= r && r <= r_large) {
+            return true;  // inside the ends themselves: no need to widen them
+        }
+        return widened(r_small, range_end_ulps, false) <= r && r <= widened(r_large, range_end_ulps, true);
+    }
+};
+
+template <scale_code scale>
+ends_per_ohm ends_per_ohm_of(const coefficient_set& set, double lo, double hi) {
+    if (std::isnan(lo) || std::isnan(hi)) {
+        return {false, 0.0, 0.0};
+    }
+    const bool by_default = default_ends(lo, hi);
+    const double lo_celsius = by_default ? iec_range_lo : to_celsius(lo, scale);
+    const double hi_celsius = by_default ? iec_range_hi : to_celsius(hi, scale);
+    return {true, cvd_resistance(lo_celsius, set, 1.0), cvd_resistance(hi_celsius, set, 1.0)};
 }
 
-// Two sweeps, as temperatures() makes them: the estimates, then the
-// refinement of those below 0 degC, and the scale.
-template <scale_code scale, class Store>
-void temperatures_each(std::ptrdiff_t n, const column (&columns)[column_count], Store store) {
-    const auto estimate = [](const block_columns& in, std::ptrdiff_t j, std::ptrdiff_t settings) {
-        const sensor probe{in[column_r0][j], {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
-                           scale};
-        const double lo = in[column_lo][settings];
-        const double hi = in[column_hi][settings];
-        const measurement_range rule = range_of_ends_checked(probe, lo, hi);
-        const double r = in[column_value][j];
-        return std::isnan(lo) || std::isnan(hi) || rule.accepts_resistance(r) ? starting_estimate(r, probe.set, probe.r0)
-                                                                              : refused;
-    };
-    const auto refine = [](value_block& block, std::ptrdiff_t m, bool r0_only) {
-        const block_columns& in = block.in;
-        for (std::ptrdiff_t j = 0; j < m; ++j) {
-            const std::ptrdiff_t settings = r0_only ? 0 : j;
-            double t = block.result[j];
-            if (t < 0.0) {
-                t = refine_below_zero(t, in[column_value][j],
+namespace detail {
+
+// One row's resistance, with the set and the range of row `settings`.
+template <scale_code scale>
+double resistance_of_row(const block_columns& in, std::ptrdiff_t j, std::ptrdiff_t settings) {
+    const double lo = in[column_lo][settings];
+    const double hi = in[column_hi][settings];
+    // The forward rule checks the temperature alone: no resistance of an end.
+    const bool by_default = default_ends(lo, hi);
+    const measurement_range rule{0.0, 0.0, by_default ? from_celsius(iec_range_lo, scale) : lo,
+                                 by_default ? from_celsius(iec_range_hi, scale) : hi, 0.0, 0.0};
+    return resistance_in_range<scale>(in[column_value][j],
                                       {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
-                                      in[column_r0][j])
-                        .celsius;
-            }
-            block.result[j] = from_celsius(t, scale);
+                                      in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)), rule);
+}
+
+}  // namespace detail
+
+// Resistances of the m rows of a block into out. Each kind of block (only R0
+// varying, or every setting) is its own loop, so that the settings of the
+// first stay in registers.
+template <scale_code scale>
+void resistances_of_block(const block_columns& in, std::ptrdiff_t m, bool r0_only, double* out) {
+    if (r0_only) {
+        for (std::ptrdiff_t j = 0; j < m; ++j) {
+            out[j] = detail::resistance_of_row<scale>(in, j, 0);
         }
-    };
-    each_block(n, columns, estimate, refine, store);
+    } else {
+        for (std::ptrdiff_t j = 0; j < m; ++j) {
+            out[j] = detail::resistance_of_row<scale>(in, j, j);
+        }
+    }
+}
+
+// Temperatures of the m rows of a block into out: every estimate first, the
+// range aside, so that the loop runs on vectors; then the range refuses
+// what it does not take, and the estimates below 0 degC are refined.
+template <scale_code scale>
+void temperatures_of_block(const block_columns& in, std::ptrdiff_t m, bool r0_only, double* out) {
+    if (r0_only) {
+        const coefficient_set set{in[column_a][0], in[column_b][0], in[column_c][0]};
+        for (std::ptrdiff_t j = 0; j < m; ++j) {
+            out[j] = starting_estimate(in[column_value][j], set, in[column_r0][j]);
+        }
+    } else {
+        for (std::ptrdiff_t j = 0; j < m; ++j) {
+            out[j] = starting_estimate(in[column_value][j], {in[column_a][j], in[column_b][j], in[column_c][j]},
+                                       in[column_r0][j]);
+        }
+    }
+    const ends_per_ohm block_ends =
+        ends_per_ohm_of<scale>({in[column_a][0], in[column_b][0], in[column_c][0]}, in[column_lo][0], in[column_hi][0]);
+    for (std::ptrdiff_t j = 0; j < m; ++j) {
+        const std::ptrdiff_t settings = r0_only ? 0 : j;
+        const coefficient_set set{in[column_a][settings], in[column_b][settings], in[column_c][settings]};
+        const ends_per_ohm ends =
+            r0_only ? block_ends : ends_per_ohm_of<scale>(set, in[column_lo][j], in[column_hi][j]);
+        if (!ends.accepts(in[column_r0][j], in[column_value][j])) {
+            out[j] = refused;
+            continue;
+        }
+        double t = out[j];
+        if (t < 0.0) {
+            t = refine_below_zero(t, in[column_value][j], set, in[column_r0][j]).celsius;
+        }
+        out[j] = from_celsius(t, scale);
+    }
 }
 
 // Calls loop with the scale code as a compile-time constant.

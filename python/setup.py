@@ -64,7 +64,8 @@ core = Pybind11Extension(
     sources=["src/vornconv/_core.cpp", *(relative(SOURCES / "core" / name) for name in CORE_SOURCES)],
     include_dirs=[str(SOURCES), str(SOURCES / "library"), numpy.get_include()],
     # setuptools rebuilds what depends on a changed header only when told.
-    depends=[relative(path) for part in NATIVE_PARTS for path in sorted((SOURCES / part).glob("*.h"))],
+    depends=["src/vornconv/strided_blocks.h",
+             *(relative(path) for part in NATIVE_PARTS for path in sorted((SOURCES / part).glob("*.h")))],
     cxx_std=20,
     # The core's floating-point options, after Python's own flags.
     # -fno-trapping-math and -fno-math-errno change no result: they let the

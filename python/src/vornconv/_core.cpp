@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/array_conversions.h"
+#include "strided_blocks.h"
 #include "core/catalogue.h"
 #include "core/fit.h"
 #include "core/measurement_range.h"
@@ -98,7 +99,7 @@ void conversion_loop(char** args, const npy_intp* dimensions, const npy_intp* st
         return;
     }
     // Settings that vary: the core's steps value by value, a block at a time.
-    core::column columns[core::column_count];
+    vornconv_python::column columns[core::column_count];
     for (int k = 0; k < core::column_count; ++k) {
         columns[k] = {args[k], steps[k]};
     }
@@ -111,11 +112,7 @@ void conversion_loop(char** args, const npy_intp* dimensions, const npy_intp* st
             store(start + j, results[j]);
         }
     };
-    if constexpr (forward) {
-        core::resistances_each<scale>(n, columns, store_block);
-    } else {
-        core::temperatures_each<scale>(n, columns, store_block);
-    }
+    vornconv_python::convert_columns<scale, forward>(n, columns, store_block);
 }
 
 // The loops and types of one ufunc, which must outlive it: float64 results
