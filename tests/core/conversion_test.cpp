@@ -1,0 +1,126 @@
+// One conversion as an instrument makes it: the curve dispatched once, raw
+// readings step by step, the range rule on both sides, and the SPRT of
+// ITS-90 through the same conversion. The expected values were worked out
+// in Python's double arithmetic by the library's steps (R = p R0 with
+// p = ((C t (t - 100) + B) t + A) t + 1), apart from this code.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "core/conversion.h"
+#include "core/curve.h"
+
+namespace {
+
+namespace core = vornconv::core;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+core::conversion pt100(core::scale_code scale, core::raw_reading raw = {}, bool range = true) {
+    core::conversion_settings s;
+    s.equation = core::cvd_curve{};
+    s.scale = scale;
+    s.raw = raw;
+    if (range) {
+        s.range = core::default_range(s.equation, scale);
+    }
+    return core::conversion(s);
+}
+
+TEST(Conversion, RawReadingsStepByStep) {
+    const core::raw_reading ratio{400.0, 0, 0.37};
+    const core::raw_reading codes{400.0, 16, 0.37};
+    const struct {
+        const char* what;
+        core::scale_code scale;
+        core::raw_reading raw;
+        double t;
+        double expected;
+        core::problem trouble;
+    } cases[] = {
+        {"ohms at 100 degC", VORN_SCALE_CELSIUS, {}, 100.0, 138.50549999999998, core::problem::none},
+        {"ohms at 212 degF", VORN_SCALE_FAHRENHEIT, {}, 212.0, 138.50549999999998, core::problem::none},
+        {"ratio with leads", VORN_SCALE_CELSIUS, ratio, 100.0, 0.34718875, core::problem::none},
+        {"16-bit code, ties to even", VORN_SCALE_CELSIUS, codes, 100.0, 22753.0, core::problem::none},
+        {"16-bit code below 0 degC", VORN_SCALE_CELSIUS, codes, -40.0, 13868.0, core::problem::none},
+        {"out of range", VORN_SCALE_CELSIUS, {}, 850.0000000000001, 850.0000000000001, core::problem::out_of_range},
+        {"code beyond the ADC", VORN_SCALE_CELSIUS, core::raw_reading{100.0, 8, std::nullopt}, 100.0, 355.0,
+         core::problem::code_out_of_range},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const core::outcome o = pt100(c.scale, c.raw).resistance_side(c.t);
+        EXPECT_EQ(o.trouble, c.trouble);
+        EXPECT_EQ(o.value, c.expected);
+    }
+}
+
+TEST(Conversion, CodesBackAreWholeCodesWithinTheAdc) {
+    const core::conversion c = pt100(VORN_SCALE_CELSIUS, {400.0, 16, std::nullopt});
+    const struct {
+        double code;
+        core::problem trouble;
+    } cases[] = {{22753.0, core::problem::none},   {22753.5, core::problem::not_a_code},
+                 {-1.0, core::problem::not_a_code}, {65536.0, core::problem::not_a_code},
+                 {0.0, core::problem::out_of_range}, {65535.0, core::problem::out_of_range}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(c.temperature_side(k.code).trouble, k.trouble) << k.code;
+    }
+}
+
+TEST(Conversion, WithoutARangeNanIsAValueUnlessAsked) {
+    core::conversion_settings s;
+    s.equation = core::cvd_curve{};
+    const core::conversion open(s);
+    EXPECT_EQ(open.temperature_side(-1e300).trouble, core::problem::none);
+    EXPECT_TRUE(std::isnan(open.temperature_side(-1e300).value));
+    s.nan_is_a_problem = true;
+    EXPECT_EQ(core::conversion(s).temperature_side(-1e300).trouble, core::problem::no_result);
+}
+
+TEST(Conversion, AnSprtConvertsThroughTheSameConversion) {
+    // Subrange 7 with a = b = c = 0: W = Wr, so the conversion gives the
+    // reference function's values; its range is the subrange in every scale.
+    core::conversion_settings s;
+    s.equation = std::get<core::its90::sprt>(core::its90::make_sprt(core::its90::subranges[6], 25.5, {{0.0, 0.0, 0.0}}));
+    for (const core::scale_code scale : {VORN_SCALE_KELVIN, VORN_SCALE_CELSIUS, VORN_SCALE_FAHRENHEIT}) {
+        SCOPED_TRACE(scale);
+        s.scale = scale;
+        s.range = core::default_range(s.equation, scale);
+        const core::conversion c(s);
+        const double t = core::from_kelvin(505.078, scale);  // the tin point
+        const core::outcome r = c.resistance_side(t);
+        ASSERT_EQ(r.trouble, core::problem::none);
+        EXPECT_EQ(r.value, core::its90::resistance(std::get<core::its90::sprt>(s.equation), 505.078));
+        EXPECT_NEAR(c.temperature_side(r.value).value, t, 1e-9);
+        EXPECT_EQ(c.resistance_side(core::from_kelvin(933.473, scale) + (scale == VORN_SCALE_FAHRENHEIT ? 0.01 : 0.001))
+                      .trouble,
+                  core::problem::out_of_range);
+        EXPECT_FALSE(core::extends_beyond_range(s.equation));
+    }
+    EXPECT_EQ(core::default_range_text(s.equation, VORN_SCALE_KELVIN), "ITS-90 subrange 7, 273.15 to 933.473 K");
+    EXPECT_EQ(core::default_range_text(core::cvd_curve{}, VORN_SCALE_KELVIN), "-200 to 850 degC");
+}
+
+TEST(Conversion, SprtSettingsAreCheckedWhereTheyAreMade) {
+    const auto& seven = core::its90::subranges[6];
+    const struct {
+        double r_tpw;
+        std::vector<double> c;
+        const char* message;  // the start of it, or empty where it is made
+    } cases[] = {
+        {25.5, {0.0, 0.0, 0.0}, ""},
+        {25.5, {0.0, 0.0}, "coefficients: subrange 7 takes 3 (a,b,c), got 2"},
+        {0.0, {0.0, 0.0, 0.0}, "rtpw: expected a positive finite number of ohms, got 0"},
+        {inf, {0.0, 0.0, 0.0}, "rtpw: expected a positive finite number of ohms, got inf"},
+    };
+    for (const auto& k : cases) {
+        const auto made = core::its90::make_sprt(seven, k.r_tpw, k.c);
+        const auto* why = std::get_if<std::string>(&made);
+        EXPECT_EQ(why ? *why : std::string(), k.message);
+    }
+}
+
+}  // namespace
