@@ -10,6 +10,7 @@ output::output() { buffer_.reserve(flush_size + number_text_size); }
 
 void output::flush() {
     if (error_) {
+        buffer_.clear();  // after a write error nothing more is written
         return;
     }
     int error = 0;

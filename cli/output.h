@@ -20,10 +20,8 @@ public:
     output(const output&) = delete;
     output& operator=(const output&) = delete;
 
-    void put(std::string_view text) {
-        if (error_) {
-            return;
-        }
+    // Inlined always: a record calls them a dozen times.
+    [[gnu::always_inline]] void put(std::string_view text) {
         buffer_.append(text);
         if (buffer_.size() >= flush_size && !held_) {
             flush();
@@ -32,11 +30,7 @@ public:
 
     // A single character never fills the buffer by much: the next text does
     // the flushing.
-    void put(char c) {
-        if (!error_) {
-            buffer_.push_back(c);
-        }
-    }
+    [[gnu::always_inline]] void put(char c) { buffer_.push_back(c); }
 
     // A number as format_number writes it.
     void number(double x, int digits) {

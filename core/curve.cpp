@@ -9,13 +9,6 @@ namespace vornconv::core {
 
 namespace {
 
-template <class... F>
-struct overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-overloaded(F...) -> overloaded<F...>;
-
 // The subrange's range: its ends as the scale writes them (in K and degC
 // as given, in degF converted from degC by the library's step), its
 // resistances widened as the range rule widens them.
@@ -33,19 +26,6 @@ measurement_range subrange_range(const its90::sprt& s, scale_code scale) {
 }
 
 }  // namespace
-
-double resistance(const curve& c, double t, scale_code scale) {
-    return std::visit(overloaded{[&](const cvd_curve& v) { return resistance(v.in_scale(scale), t); },
-                                 [&](const its90::sprt& s) { return its90::resistance(s, to_kelvin(t, scale)); }},
-                      c);
-}
-
-double temperature(const curve& c, double r, scale_code scale) {
-    return std::visit(
-        overloaded{[&](const cvd_curve& v) { return temperature(v.in_scale(scale), r); },
-                   [&](const its90::sprt& s) { return from_kelvin(its90::temperature(s, r), scale); }},
-        c);
-}
 
 double fine_temperature(const curve& c, double r, scale_code scale) {
     return std::visit(

@@ -30,13 +30,30 @@ struct cvd_curve {
 // The families: Callendar-Van Dusen, and an SPRT by ITS-90.
 using curve = std::variant<cvd_curve, its90::sprt>;
 
+template <class... F>
+struct overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+overloaded(F...) -> overloaded<F...>;
+
 // Resistance in ohms at temperature t of the scale; for a CVD curve what
-// vorn_get_resistance gives with the same settings.
-double resistance(const curve& c, double t, scale_code scale);
+// vorn_get_resistance gives with the same settings. Inline, as the
+// converter calls it once a value.
+inline double resistance(const curve& c, double t, scale_code scale) {
+    return std::visit(overloaded{[&](const cvd_curve& v) { return resistance(v.in_scale(scale), t); },
+                                 [&](const its90::sprt& s) { return its90::resistance(s, to_kelvin(t, scale)); }},
+                      c);
+}
 
 // Temperature of the scale at resistance r; for a CVD curve what
 // vorn_get_temperature gives with the same settings.
-double temperature(const curve& c, double r, scale_code scale);
+inline double temperature(const curve& c, double r, scale_code scale) {
+    return std::visit(
+        overloaded{[&](const cvd_curve& v) { return temperature(v.in_scale(scale), r); },
+                   [&](const its90::sprt& s) { return from_kelvin(its90::temperature(s, r), scale); }},
+        c);
+}
 
 // The temperature at r as closely as double precision tells it: the
 // reference against which tables are proven. NaN where there is none.
