@@ -140,18 +140,13 @@ ends_per_ohm ends_per_ohm_of(const coefficient_set& set, double lo, double hi) {
 
 namespace detail {
 
-// One row's resistance, with the set and the range of row `settings`.
+// The forward rule of a row's range ends, which checks the temperature
+// alone: no resistance of an end.
 template <scale_code scale>
-double resistance_of_row(const block_columns& in, std::ptrdiff_t j, std::ptrdiff_t settings) {
-    const double lo = in[column_lo][settings];
-    const double hi = in[column_hi][settings];
-    // The forward rule checks the temperature alone: no resistance of an end.
+measurement_range temperature_rule(double lo, double hi) {
     const bool by_default = default_ends(lo, hi);
-    const measurement_range rule{0.0, 0.0, by_default ? from_celsius(iec_range_lo, scale) : lo,
-                                 by_default ? from_celsius(iec_range_hi, scale) : hi, 0.0, 0.0};
-    return resistance_in_range<scale>(in[column_value][j],
-                                      {in[column_a][settings], in[column_b][settings], in[column_c][settings]},
-                                      in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)), rule);
+    return {0.0, 0.0, by_default ? from_celsius(iec_range_lo, scale) : lo,
+            by_default ? from_celsius(iec_range_hi, scale) : hi, 0.0, 0.0};
 }
 
 }  // namespace detail
@@ -162,12 +157,19 @@ double resistance_of_row(const block_columns& in, std::ptrdiff_t j, std::ptrdiff
 template <scale_code scale>
 void resistances_of_block(const block_columns& in, std::ptrdiff_t m, bool r0_only, double* out) {
     if (r0_only) {
+        const coefficient_set set{in[column_a][0], in[column_b][0], in[column_c][0]};
+        const bool checked = !(std::isnan(in[column_lo][0]) || std::isnan(in[column_hi][0]));
+        const measurement_range rule = detail::temperature_rule<scale>(in[column_lo][0], in[column_hi][0]);
         for (std::ptrdiff_t j = 0; j < m; ++j) {
-            out[j] = detail::resistance_of_row<scale>(in, j, 0);
+            out[j] = resistance_in_range<scale>(in[column_value][j], set, in[column_r0][j], checked, rule);
         }
     } else {
         for (std::ptrdiff_t j = 0; j < m; ++j) {
-            out[j] = detail::resistance_of_row<scale>(in, j, j);
+            const double lo = in[column_lo][j];
+            const double hi = in[column_hi][j];
+            out[j] = resistance_in_range<scale>(in[column_value][j], {in[column_a][j], in[column_b][j], in[column_c][j]},
+                                                in[column_r0][j], !(std::isnan(lo) || std::isnan(hi)),
+                                                detail::temperature_rule<scale>(lo, hi));
         }
     }
 }

@@ -104,15 +104,17 @@ void conversion_loop(char** args, const npy_intp* dimensions, const npy_intp* st
         columns[k] = {args[k], steps[k]};
     }
     const auto store_block = [&](npy_intp start, npy_intp m, const double* results) {
-        if (std::is_same_v<Out, double> && steps[arg_out] == sizeof(double)) {
-            std::memcpy(args[arg_out] + start * steps[arg_out], results, static_cast<std::size_t>(m) * sizeof(double));
-            return;
-        }
         for (npy_intp j = 0; j < m; ++j) {
             store(start + j, results[j]);
         }
     };
-    vornconv_python::convert_columns<scale, forward>(n, columns, store_block);
+    // Results of float64 into a contiguous, aligned output go there directly.
+    double* direct = nullptr;
+    if (std::is_same_v<Out, double> && steps[arg_out] == sizeof(double) &&
+        reinterpret_cast<std::uintptr_t>(args[arg_out]) % alignof(double) == 0) {
+        direct = reinterpret_cast<double*>(args[arg_out]);
+    }
+    vornconv_python::convert_columns<scale, forward>(n, columns, direct, store_block);
 }
 
 // The loops and types of one ufunc, which must outlive it: float64 results

@@ -64,21 +64,25 @@ inline bool only_r0_varies(const column (&columns)[core::column_count]) {
     return constant;
 }
 
-// n rows of the columns converted a block at a time; store(start, m,
-// results) takes each block's results.
+// n rows of the columns converted a block at a time, into `direct` where
+// the output is a contiguous array of doubles, else handed to store(start,
+// m, results) a block at a time.
 template <core::scale_code scale, bool forward, class Store>
-void convert_columns(std::ptrdiff_t n, const column (&columns)[core::column_count], Store store) {
+void convert_columns(std::ptrdiff_t n, const column (&columns)[core::column_count], double* direct, Store store) {
     value_block block;
     const bool r0_only = only_r0_varies(columns);
     for (std::ptrdiff_t start = 0; start < n; start += value_block::size) {
         const std::ptrdiff_t m = n - start < value_block::size ? n - start : value_block::size;
         block.read(columns, start, m, r0_only ? core::column_a : core::column_count);
+        double* out = direct != nullptr ? direct + start : block.result;
         if constexpr (forward) {
-            core::resistances_of_block<scale>(block.in, m, r0_only, block.result);
+            core::resistances_of_block<scale>(block.in, m, r0_only, out);
         } else {
-            core::temperatures_of_block<scale>(block.in, m, r0_only, block.result);
+            core::temperatures_of_block<scale>(block.in, m, r0_only, out);
         }
-        store(start, m, block.result);
+        if (direct == nullptr) {
+            store(start, m, block.result);
+        }
     }
 }
 
