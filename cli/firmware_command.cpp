@@ -70,48 +70,15 @@ result<firmware_plan> plan_of(const options& o, const converter& c) {
     return plan;
 }
 
-// The unit with two significant digits, rounded up, that fits t into the
-// type's values.
-std::string finest_unit(double t, core::firmware_type type) {
-    const double exact = std::fabs(t) / core::limits_of(type).highest();
-    const double scale = std::pow(10.0, std::floor(std::log10(exact)) - 1.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2g", std::ceil(exact / scale) * scale);
-    return text;
-}
-
 const char* type_name(core::firmware_type type) { return type == core::firmware_type::int16 ? "int16" : "int32"; }
 
 std::size_t entry_bytes(core::firmware_type type) { return type == core::firmware_type::int16 ? 2 : 4; }
 
-struct step_result {
-    int shift;
-    std::optional<core::firmware_table> table;  // nullopt: its entries do not fit the type
-};
-
-result<std::vector<step_result>> every_step(const firmware_plan& plan, const converter& c) {
-    const std::vector<double> truth = core::true_temperatures(c.core_conversion(), plan.span);
-    const core::type_limits limits = core::limits_of(plan.type);
-    for (const double t : {truth.front(), truth.back()}) {
-        if (!(std::fabs(std::nearbyint(t / plan.unit)) <= limits.highest())) {
-            return usage_failure("firmware: --unit " + number_text(plan.unit) + ": " + number_text(t) + " " + degrees(c) +
-                        " is beyond " + type_name(plan.type) + " in units of it; the finest unit that fits is " +
-                        finest_unit(t, plan.type) + (plan.type == core::firmware_type::int16 ? " (or --type int32)" : ""));
-        }
-    }
-    std::vector<step_result> steps;
-    for (int shift = 0; shift <= core::largest_shift(plan.span); ++shift) {
-        auto made = core::make_firmware_table(c.core_conversion(), plan.span, truth, plan.unit, plan.type, shift);
-        if (auto* table = std::get_if<core::firmware_table>(&made)) {
-            steps.push_back({shift, std::move(*table)});
-        } else if (const auto& refusal = std::get<core::firmware_refusal>(made);
-                   refusal.why == core::firmware_refusal::beyond_type) {
-            steps.push_back({shift, std::nullopt});  // its last entry lies beyond the span and the type
-        } else {
-            return usage_failure("firmware: " + refusal.message);
-        }
-    }
-    return steps;
+// The unit as a help text gives it: two significant digits.
+std::string unit_text(double unit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g", unit);
+    return text;
 }
 
 void print_header(const converter& c, const firmware_plan& plan, const core::firmware_table& t, output& out) {
@@ -172,12 +139,12 @@ void print_header(const converter& c, const firmware_plan& plan, const core::fir
     out.put("\n#endif /* " + n + "_H */\n");
 }
 
-void print_summary(const firmware_plan& plan, const converter& c, const std::vector<step_result>& steps, bool csv,
-                   output& out) {
+void print_summary(const firmware_plan& plan, const converter& c, const std::vector<core::firmware_step>& steps,
+                   bool csv, output& out) {
     out.put(csv ? "shift,step,entries,bytes,max_error,max_error_code\n"
                 : "step\tentries\tbytes\tmax error (" + degrees(c) + ")\tat code\n");
     const char separator = csv ? ',' : '\t';
-    for (const step_result& s : steps) {
+    for (const core::firmware_step& s : steps) {
         if (csv) {
             out.put(std::to_string(s.shift) + ",");
         }
@@ -201,30 +168,32 @@ result<int> print_firmware(const options& o, const converter& c, output& out) {
         return planned.error();
     }
     const firmware_plan& plan = planned.value();
-    const result<std::vector<step_result>> tried = every_step(plan, c);
-    if (!tried.ok()) {
-        return tried.error();
+    auto planned_tables =
+        core::plan_firmware(c.core_conversion(), plan.span, plan.unit, plan.type, plan.max_error);
+    if (const auto* refusal = std::get_if<core::firmware_plan_refusal>(&planned_tables)) {
+        if (refusal->why == core::firmware_plan_refusal::no_table) {
+            return usage_failure("firmware: " + refusal->message);
+        }
+        return usage_failure("firmware: --unit " + number_text(plan.unit) + ": " + number_text(refusal->t) + " " +
+                             degrees(c) + " is beyond " + type_name(plan.type) +
+                             " in units of it; the finest unit that fits is " + unit_text(refusal->finest_unit) +
+                             (plan.type == core::firmware_type::int16 ? " (or --type int32)" : ""));
     }
-    const std::vector<step_result>& steps = tried.value();
+    const core::firmware_plan& tables = std::get<core::firmware_plan>(planned_tables);
     if (o.has("--format") && o.format != output_format::c) {
-        print_summary(plan, c, steps, o.format == output_format::csv, out);
+        print_summary(plan, c, tables.steps, o.format == output_format::csv, out);
         return 0;
     }
-    const core::firmware_table* chosen = nullptr;
-    const core::firmware_table* best = nullptr;
-    for (const step_result& s : steps) {
-        if (s.table && s.table->max_error <= plan.max_error) {
-            chosen = &*s.table;
-        }
-        if (s.table && (best == nullptr || s.table->max_error < best->max_error)) {
-            best = &*s.table;
-        }
+    if (!tables.best) {
+        return usage_failure(std::string("firmware: no step gives a table within ") + type_name(plan.type));
     }
-    if (chosen == nullptr) {
+    if (!tables.chosen) {
+        const core::firmware_table& best = tables.table(*tables.best);
         return usage_failure("firmware: no step meets --max-error " + number_text(plan.max_error) + " " + degrees(c) +
-                    "; the best is " + number_text(best->max_error) + " at a step of " +
-                    std::to_string(std::uint64_t{1} << best->shift) + (best->shift == 0 ? " code" : " codes"));
+                             "; the best is " + number_text(best.max_error) + " at a step of " +
+                             std::to_string(std::uint64_t{1} << best.shift) + (best.shift == 0 ? " code" : " codes"));
     }
+    const core::firmware_table* chosen = &tables.table(*tables.chosen);
     print_header(c, plan, *chosen, out);
     return 0;
 }

@@ -84,4 +84,39 @@ std::variant<firmware_table, firmware_refusal> make_firmware_table(const convers
     return table;
 }
 
+std::variant<firmware_plan, firmware_plan_refusal> plan_firmware(const conversion& c, code_span span, double unit,
+                                                                 firmware_type type, double max_error) {
+    const std::vector<double> truth = true_temperatures(c, span);
+    const type_limits limits = limits_of(type);
+    for (const double t : {truth.front(), truth.back()}) {
+        if (!(std::fabs(std::nearbyint(t / unit)) <= limits.highest())) {
+            const double exact = std::fabs(t) / limits.highest();
+            const double scale = std::pow(10.0, std::floor(std::log10(exact)) - 1.0);
+            return firmware_plan_refusal{firmware_plan_refusal::beyond_type, t, std::ceil(exact / scale) * scale, {}};
+        }
+    }
+    firmware_plan plan;
+    plan.span = span;
+    for (int shift = 0; shift <= largest_shift(span); ++shift) {
+        auto made = make_firmware_table(c, span, truth, unit, type, shift);
+        if (auto* table = std::get_if<firmware_table>(&made)) {
+            plan.steps.push_back({shift, std::move(*table)});
+        } else if (const auto& refusal = std::get<firmware_refusal>(made); refusal.why == firmware_refusal::beyond_type) {
+            plan.steps.push_back({shift, std::nullopt});  // its last entry lies beyond the span and the type
+        } else {
+            return firmware_plan_refusal{firmware_plan_refusal::no_table, 0.0, 0.0, refusal.message};
+        }
+    }
+    for (std::size_t k = 0; k < plan.steps.size(); ++k) {
+        const std::optional<firmware_table>& t = plan.steps[k].table;
+        if (t && t->max_error <= max_error) {
+            plan.chosen = k;
+        }
+        if (t && (!plan.best || t->max_error < plan.table(*plan.best).max_error)) {
+            plan.best = k;
+        }
+    }
+    return plan;
+}
+
 }  // namespace vornconv::core

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -81,5 +82,32 @@ std::variant<firmware_table, firmware_refusal> make_firmware_table(const convers
 // The largest shift worth a table: 2^shift beyond the span's length, and at
 // most 24.
 int largest_shift(code_span span);
+
+// Every step's table for a span, and the one to ship.
+struct firmware_step {
+    int shift;
+    std::optional<firmware_table> table;  // nullopt: its entries do not fit the type
+};
+
+struct firmware_plan {
+    code_span span;
+    std::vector<firmware_step> steps;    // shift 0 to largest_shift(span)
+    std::optional<std::size_t> chosen;   // the largest step whose error is at most max_error
+    std::optional<std::size_t> best;     // the step of the smallest error
+
+    const firmware_table& table(std::size_t k) const { return *steps[k].table; }
+};
+
+struct firmware_plan_refusal {
+    enum kind { beyond_type, no_table } why;
+    double t = 0.0;            // beyond_type: a true temperature of the span's ends that the type cannot hold in units
+    double finest_unit = 0.0;  // the unit, two significant digits rounded up, that would hold it
+    std::string message;       // no_table: why a step has no table
+};
+
+// The plan of a table of codes `span` in units of `unit` of the conversion's
+// scale, in the type, with at most max_error.
+std::variant<firmware_plan, firmware_plan_refusal> plan_firmware(const conversion& c, code_span span, double unit,
+                                                                 firmware_type type, double max_error);
 
 }  // namespace vornconv::core

@@ -11,6 +11,7 @@
 
 #include "core/conversion.h"
 #include "core/curve.h"
+#include "core/firmware_table.h"
 
 namespace {
 
@@ -121,6 +122,42 @@ TEST(Conversion, SprtSettingsAreCheckedWhereTheyAreMade) {
         const auto* why = std::get_if<std::string>(&made);
         EXPECT_EQ(why ? *why : std::string(), k.message);
     }
+}
+
+// A firmware plan: every step's table, the largest step within the error
+// asked for, the best step, and the type too small for the span's ends.
+TEST(Conversion, FirmwarePlansChooseTheLargestStepWithinTheError) {
+    const core::conversion c = pt100(VORN_SCALE_CELSIUS, {430.0, 12, std::nullopt});
+    const core::code_span span{c.resistance_side(0.0).value > 0 ? static_cast<std::uint32_t>(
+                                                                      c.resistance_side(0.0).value)
+                                                                : 0u,
+                               static_cast<std::uint32_t>(c.resistance_side(100.0).value)};
+    auto made = core::plan_firmware(c, span, 0.01, core::firmware_type::int16, 0.05);
+    const auto& plan = std::get<core::firmware_plan>(made);
+    ASSERT_EQ(plan.steps.size(), static_cast<std::size_t>(core::largest_shift(span) + 1));
+    ASSERT_TRUE(plan.chosen && plan.best);
+    // The chosen step meets the error and the next larger one with a table does not.
+    EXPECT_LE(plan.table(*plan.chosen).max_error, 0.05);
+    for (std::size_t k = *plan.chosen + 1; k < plan.steps.size(); ++k) {
+        if (plan.steps[k].table) {
+            EXPECT_GT(plan.steps[k].table->max_error, 0.05);
+        }
+    }
+    for (const core::firmware_step& s : plan.steps) {
+        if (s.table) {
+            EXPECT_GE(s.table->max_error, plan.table(*plan.best).max_error);
+        }
+    }
+    // No step meets an error of 0: none chosen, a best one still named.
+    const auto strict = core::plan_firmware(c, span, 0.01, core::firmware_type::int16, 0.0);
+    EXPECT_FALSE(std::get<core::firmware_plan>(strict).chosen);
+    EXPECT_TRUE(std::get<core::firmware_plan>(strict).best);
+    // 100 degC in units of 0.001 is 100000, beyond int16: the finest unit
+    // that fits is 100 / 32767 = 0.00305..., rounded up to two digits.
+    const auto beyond = core::plan_firmware(c, span, 0.001, core::firmware_type::int16, 1.0);
+    const auto& refusal = std::get<core::firmware_plan_refusal>(beyond);
+    EXPECT_EQ(refusal.why, core::firmware_plan_refusal::beyond_type);
+    EXPECT_NEAR(refusal.finest_unit, 0.0031, 1e-15);
 }
 
 }  // namespace
