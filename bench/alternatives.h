@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What users write instead of the library, for comparison.
 #pragma once
 

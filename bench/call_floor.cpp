@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cheapest exported call of the library's shape: store the argument
 // through the pointer. Built as a shared library of its own, so that calling
 // it costs what any call into a shared library costs.

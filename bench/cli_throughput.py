@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times `vornconv temperature` over 10^6 lines of resistances.
 
 Usage: cli_throughput.py VORNCONV_PROGRAM [lines|columns] [LINES]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both conversions through the shared library, against the floor of any
 // exported call, the same arithmetic inlined, and what users write instead.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The proven error of a firmware table against that of the usual
 alternative: a table of resistances at every whole degree, searched at run
 time and interpolated linearly. For a Pt100 (IEC) on a 15-bit front end with

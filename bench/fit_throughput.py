@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times `vornconv fit` over 10^5 points with their uncertainties.
 
 Usage: fit_throughput.py VORNCONV_PROGRAM [POINTS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temperature from resistance for an SPRT by ITS-90, per subrange, on one
 // core: a million resistances across the subrange, converted five times;
 // the best time counts. Run: taskset -c 1 build/bin/its90_throughput

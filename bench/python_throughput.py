@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Values per second of the Python package over arrays of 10^6 values,
 beside a ctypes loop over the shared library, one call per value.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calibration_points.h"
 
 #include "core/points_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calibration points as users write them: "T,R" arguments, or lines of a
 // file, each "T,R", "T;R" or "T R"; or with their standard uncertainties,
 // "T,R,u_T,u_R", all points of one input alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calibration_report.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vornconv fit --report FILE`: the calibration as one self-contained HTML
 // page, printable on A4: the sensor and settings, the points, the
 // coefficients with their expanded uncertainties, a plot of the residuals,

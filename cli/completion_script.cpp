@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "completion_script.h"
 
 #include <initializer_list>

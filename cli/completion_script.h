@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bash completion of vornconv, made from the tables of commands and
 // options: the commands, each command's options, and the words that an
 // option's value may be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A conversion as the command line asks for it: the sensor and settings that
 // the options describe, values read from text, and bad values described for
 // messages. The arithmetic is the core's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Errors as values. A step of a command that cannot go on returns a
 // failure; the command hands it up unchanged, and main alone prints its
 // message and exits with its status. Nothing in the converter exits from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a run reads and writes: --input (standard input by default, or
 // "-"), and --output, written to a temporary file beside it that replaces it
 // only when the run ends with status 0 or 1; a run that fails otherwise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vornconv firmware`: a C header that turns ADC codes into temperatures in
 // whole units, with the proven maximum error of its table; or, as text or
 // CSV, the error of every step to choose from.

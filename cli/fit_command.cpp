@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fit_command.h"
 
 #include <cmath>

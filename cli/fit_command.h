@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vornconv fit`: coefficients from calibration points, as text or JSON.
 #pragma once
 

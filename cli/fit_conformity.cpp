@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fit_conformity.h"
 
 #include <cmath>

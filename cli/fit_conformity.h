@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conformity of a fitted sensor to the tolerance classes, as `fit`
 // prints it in text, in JSON and in its report.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of --help and --version, made from the tables of commands and
 // options.
 #pragma once

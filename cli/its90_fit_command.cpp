@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "its90_fit_command.h"
 
 #include <cmath>

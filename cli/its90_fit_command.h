@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vornconv its90-fit`: the coefficients of an SPRT's deviation function
 // from its calibration points, as text or JSON.
 #pragma once

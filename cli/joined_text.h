@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts joined at compile time, so that a table of string_views can hold a
 // help text that quotes one of the core's facts without writing it again.
 #pragma once

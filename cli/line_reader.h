@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines of a file, read in large blocks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vornconv: converts temperatures and resistances of platinum resistance
 // thermometers from the command line, a stream or the columns of a logger
 // file, prints tables, and fits coefficients to calibration points. It

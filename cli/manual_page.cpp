@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "manual_page.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual page vornconv.1, made from the tables of commands and options,
 // so that it says what the helps say.
 #pragma once

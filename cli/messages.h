@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages on standard error, with input quoted safely by the core's quote.
 #pragma once
 

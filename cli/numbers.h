@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's reading and writing of numbers, under the converter's names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every option of vornconv, once: its name, its value placeholder, its help,
 // the commands that take it, how its value is read, and what it needs or
 // excludes. Parsing, the helps and every legality check read this table, and

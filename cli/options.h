@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of vornconv: what to do and with which settings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered output, to standard output or a file. A write error stops the
 // output: nothing more is written, and the run ends with its failure (exit
 // status 1, an --output file left as it was).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delimited records, as data loggers write them: fields separated by one
 // delimiter character, quoted as RFC 4180 has it (a quoted field may hold
 // the delimiter, and "" stands for a quote in it). A quoted field ends on

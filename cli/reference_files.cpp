@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the manual page or the bash completion, made from the tables of
 // commands and options, to a file: run when vornconv is built.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sensor_options.h"
 
 #include <cerrno>

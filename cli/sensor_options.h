@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sensor that the options describe: --r0, and --set, --user, a
 // certificate's --alpha/--delta/--beta, or --calibration; or an SPRT by
 // --its90, --rtpw and --coefficients.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions of values: given on the command line, read from standard input
 // one a line, or read from columns of delimited records.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plots as inline SVG for the calibration report: two axes with round tick
 // values and labels, lines (solid or dashed), bands between two curves,
 // points with error bars, a zero line and a legend. Drawing only: every

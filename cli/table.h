@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vornconv table`: temperatures from --from to --to in steps of --step, each with
 // its resistance (or ratio, or code), as text, CSV or C source.
 #pragma once

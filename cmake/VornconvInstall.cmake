@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake --install: the header, the library with its SONAME links, a CMake
 # package, a pkg-config file, the converter with its manual page and bash
 # completion, and the table program under libexec (on

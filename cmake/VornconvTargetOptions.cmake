@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Options for every target of this project that computes with doubles.
 #
 # The results are exact to the last bit only with one rounding per operation

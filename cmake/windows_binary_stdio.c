@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Linked into every program built for Windows. The C runtime opens the
  * standard streams in text mode, which writes each "\n" as CR LF and reads
  * CR LF as "\n"; the programs write line feeds alone and read CRs as they

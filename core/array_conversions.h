@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both conversions over many values, for faces that convert whole arrays
 // (the Python package's ufuncs): contiguous arrays and blocks only; a
 // binding owns its strides and broadcasting. Every value takes the same steps as in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A calibration as every face shows it: the fit of the points, refused
 // where it is no platinum curve, with everything that is printed of it
 // computed once here: the coefficients' standard uncertainties and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coefficient sets that vornconv knows by name: one table, read by the
 // converter's options and help, its C tables' comments, and the Python
 // package's keywords.

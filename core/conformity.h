@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conformity of a calibrated sensor to the tolerance classes: each
 // point's deviation from the nominal IEC 60751 curve, the tightest class it
 // meets, the class that the sensor meets at every point, and the decision

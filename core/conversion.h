@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One conversion as an instrument needs it: a sensor's curve, the range rule, and a
 // raw reading on the resistance side (a ratio to a reference resistor, or an
 // ADC code whose full scale 2^bits stands for it, with the resistance of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The equation of a sensor: one alternative per family of curves, each with
 // its forward and inverse conversion, its finely solved inverse, its
 // default range and the lines that describe it. A conversion, a table, a

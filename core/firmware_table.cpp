@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "firmware_table.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables for firmware: ADC code -> temperature in whole units, by linear
 // interpolation in integers between entries 2^shift codes apart, with the
 // maximum error of each table proven over every code of its span.

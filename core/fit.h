@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Callendar-Van Dusen coefficients from calibration points: R0, A, B and C
 // fitted to points (t, R) by linear least squares, weighted where the points
 // carry their standard uncertainties, with the covariance of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "its90.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The International Temperature Scale of 1990 for standard platinum
 // resistance thermometers (SPRTs): the reference functions Wr(T90) and
 // their published inverses, an exact inverse, the deviation functions of

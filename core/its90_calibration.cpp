@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "its90_calibration.h"
 
 namespace vornconv::core::its90 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An SPRT's calibration as every face shows it: the coefficients of its
 // subrange's deviation function fitted to the points, each point's
 // residual, and the degrees of freedom.

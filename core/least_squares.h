@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linear least squares by Householder QR, never through the normal
 // equations: the fit of Callendar-Van Dusen coefficients and of the ITS-90
 // deviation functions solve with it.

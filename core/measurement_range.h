@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The range of temperatures that a conversion accepts, and the rule that
 // applies it in both directions. The default is the range over which
 // IEC 60751 defines the equation, -200 to 850 degC, in every scale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as vornconv prints them: the shortest decimal that reads back as
 // the same double, or a fixed number of digits after the point.
 #include <charconv>

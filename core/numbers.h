@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as vornconv reads and writes them, in every face: the converter,
 // the Python package and the web page's module.
 #pragma once

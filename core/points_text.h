@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calibration points as users write them, in every face: one a line (or one
 // an argument), "T,R", "T;R" or "T R", or with their standard uncertainties
 // "T,R,u_T,u_R", all points alike. Blank lines and lines starting with # are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // exp and log in a fixed order of double operations (+, -, *, / and exact
 // scalings by powers of two), so that they give the same bits on every
 // platform the project builds, whatever its libm: the ITS-90 functions rest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input quoted safely in a message: at most 80 bytes of it, with control
 // characters, bytes that are not UTF-8 and C1 controls written as \xNN, so
 // that no input can garble a terminal or flood a log; characters beyond

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temperature scales: their codes, the names and unit words that the
 // converter and the Python package read and print, and the conversions to
 // and from Celsius by the library's own steps.

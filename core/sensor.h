@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sensor as a value: its R0, its coefficient set and the scale its
 // temperatures are in; and the two conversions for it, by the library's own
 // steps, with nothing held between calls.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The core's source files and the floating-point options of every compiler
 # that builds them: included by CMake (core/, web/ and every target's
 # options) and read as two lists of words by python/setup.py, so that each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temperatures of a table: from, to and step.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables as text, the same from every face: CSV with a header line, and C
 // source with a comment that describes the settings; and that description,
 // a line each. Both write to a sink, so that a face decides where the text

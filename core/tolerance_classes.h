@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tolerance classes of IEC 60751:2008 (table 3): the tolerance of a
 // class at a temperature, and the temperatures over which it holds for
 // wire-wound and for film elements.

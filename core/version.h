@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version of the library whose steps the core runs, as its faces report
 // it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two conversions in degrees Celsius and ohms, as plain inline steps.
 // Internal to the library, its tests and benchmarks; callers use vornconv.h.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter state: its layout, initial values and the two scale
 // conversions. Internal to the library and its tests; callers use vornconv.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide converter state and the eight exported functions.
 #include "vornconv.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * vornconv: temperature <-> resistance for platinum resistance thermometers
  * (Pt100, Pt1000, ...) by the Callendar-Van Dusen equation.

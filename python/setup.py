@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds the compiled core of the vornconv package from the project's own
 sources: the core's conversions, catalogue, scales, range rule and fit
 (core/), over the library's inline steps (library/), with the library's

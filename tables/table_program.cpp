@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table program: drives the library through one fixed script and prints
 // four resistance tables and two round-trip listings on standard output.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the command-line converter.
 
 Usage: check_cli.py VORNCONV_PROGRAM LIBRARY README

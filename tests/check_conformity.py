@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The conformity that `vornconv fit` reports, against a computation at 40
 significant digits with mpmath: each point's deviation from the IEC curve
 (the equation solved for t with findroot), its expanded uncertainty by

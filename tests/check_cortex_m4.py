@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compiles the library for a bare-metal Cortex-M4 and checks the object.
 
 Usage: check_cortex_m4.py ARM_NONE_EABI_GXX LIBRARY_SOURCE

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The converter on the files in tests/data, each in a shape that data
 loggers, spreadsheets and lab software write: every case with its whole
 output, its whole standard error and its exit status.

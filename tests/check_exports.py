@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks a built libvornconv's dynamic symbol table.
 
 Usage: check_exports.py SOURCE_DIR LIBRARY [--imports]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the C headers of `vornconv firmware` against an independent
 solution of the equation.
 

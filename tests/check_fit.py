@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of `vornconv fit` and of --calibration.
 
 Usage: check_fit.py VORNCONV_PROGRAM README

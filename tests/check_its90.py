@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The converter's ITS-90 conversions against mpmath at 30 significant
 digits: for every subrange, random SPRTs and random temperatures across the
 subrange; the resistance is found in mpmath (W - dW(W) = Wr(T90), the

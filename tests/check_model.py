@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Differential test: the library's exports against the independent model
 in cvd_model.py, on seeded random settings and values with special and
 extreme ones mixed in (B near the largest double, subnormal A and B, huge

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Cross-builds the project for one platform and compares what it computes
 with this machine's build, bit for bit.
 

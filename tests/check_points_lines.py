@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Every points line of tests/points_lines.json as the converter reads
 it: `vornconv fit` fits the points read (their t and R in its JSON), or
 refuses with the message, exit status 1. Python and the web page's module

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Installs the Python package as the README says, runs the README's
 example, then the package's tests under pytest; then makes an sdist of the
 package and installs it, alone, in a second environment.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The manual page and the bash completion against the converter's helps.
 
 Usage: check_reference_files.py VORNCONV_PROGRAM MANUAL_PAGE COMPLETION

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """`vornconv fit --report`: the HTML report against the JSON of the same fit.
 
 Usage: check_report.py VORNCONV_PROGRAM DATA_FOLDER

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the table program and checks its report: whole, against the golden
 copy beside this script (table_program_report.txt), and line by line.
 

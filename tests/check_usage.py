@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the README's Install and Use snippets against a built tree.
 
 Usage: check_usage.py SOURCE_DIR BUILD_DIR shared|static

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings, the coefficient slots, the user set and the scale conversions.
 #include <climits>
 

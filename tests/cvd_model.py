@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """An independent model of the library's arithmetic, written from its
 documented steps. Python's floats are IEEE 754 doubles and each operation
 below rounds once, so the model gives the library's bits, NaNs aside: which

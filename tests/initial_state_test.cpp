@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state as loaded, before any setting: each test runs in a process of
 // its own.
 #include "test_helpers.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Facts of the library that the tests read from where they are defined:
 the export list from the version script, the version from the header."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The README's examples that the tests run as they stand."""
 import re
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temperature to resistance: worked values to the last bit and odd inputs.
 #include "test_helpers.h"
 

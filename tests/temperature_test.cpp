@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resistance to temperature: worked values and pass counts to the last bit,
 // the failure cases, termination on any input, and round trips.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit-exact comparisons and short forms of the exports for the tests.
 #pragma once
 

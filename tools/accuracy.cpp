@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compares the library's conversions with exact arithmetic (GNU MPFR).
 //
 //   accuracy report STEP PLOT_DATA   Markdown tables on standard output and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Plots the inverse conversion's error against exact arithmetic.
 # gnuplot -e "data='accuracy.dat'; out='accuracy.png'" accuracy.gp
 set terminal pngcairo size 960,540 font ",11"

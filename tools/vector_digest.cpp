@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks a fixed grid of settings and inputs through all eight exports and
 // prints one digest of every result's bits, so that two builds (compilers,
 // flags, architectures) can be compared by a single line.

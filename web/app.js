@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page: reads the fields, asks the module, shows the answers. Every
 // number shown is the module's, printed as the converter prints it.
 import { classes, load, sets, units } from "./vornconv.js";

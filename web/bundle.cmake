@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the page's one script, vornconv-page.js: the JavaScript modules in
 # order, their imports and exports taken out, inside one function, with the
 # WebAssembly module as base64, so that index.html opens from a folder too

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WebAssembly module of the web page: the library's eight exports (so
 // that the page and its tests get the library's own bits), and the core's
 // conversions, table grids, fit, tolerance classes and text (numbers read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers and calibration points as the converter reads and prints them:
 // by the core's own code in the WebAssembly module, which load() hands
 // over before anything is read or printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plots as SVG: round ticks on both axes, labels with units, lines, bands,
 // points with error bars, a legend, and the values under the pointer.
 

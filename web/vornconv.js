@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vornconv WebAssembly module: the library's and the core's own code,
 // compiled from the same sources as the converter. Every result here comes
 // from it; this file only moves numbers in and out of its memory.

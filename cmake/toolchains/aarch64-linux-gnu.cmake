@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu; programs run under
 # qemu-aarch64 -L /usr/aarch64-linux-gnu (package qemu-user).
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the Linux toolchain files beside it, each named after its GNU
 # triplet: Debian's cross compiler <triplet>-g++ (package g++-<triplet>),
 # its libraries under /usr/<triplet>, and qemu-user to run what it builds.

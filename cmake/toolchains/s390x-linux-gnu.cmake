@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # IBM Z (s390x, big-endian) Linux with Debian's g++-s390x-linux-gnu; programs run under
 # qemu-s390x -L /usr/s390x-linux-gnu (package qemu-user).
 set(CMAKE_SYSTEM_PROCESSOR s390x)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Windows with Debian's MinGW-w64 cross compiler (package
 # g++-mingw-w64-x86-64); programs run under Wine (package wine64).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The "Large archives" example of the package's README, run as written
 over a generated folder of logger files with Dask's local scheduler, against
 one process converting the whole folder, bit for bit."""

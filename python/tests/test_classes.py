@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The tolerance classes of IEC 60751 and the conformity of a fit, against
 hand-worked tolerances and the converter's `fit --format json`."""
 import json

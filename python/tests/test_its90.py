@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """vornconv.its90 against the scale's Table 1 and the converter's --its90
 and its90-fit, bit for bit."""
 import json

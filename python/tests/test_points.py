@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Calibration points in text: the shared table of points lines, read as the
 converter and the web page read them."""
 import json

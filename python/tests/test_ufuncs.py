@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The conversions as NumPy ufuncs: broadcasting of every setting, out=,
 where=, dtype=, and the dispatch that keeps pandas, xarray, Dask and masked
 arrays what they are. Tests that need a package that is missing are

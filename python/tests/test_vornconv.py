@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Tests of the vornconv package against the library's exports (loaded
 through ctypes in the same process) and the command-line converter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page in headless Chromium, served from build/web on 127.0.0.1:
 // type a temperature and read the resistance; type -9999 ohms and see the
 // out-of-range message and no number; make a table and download its CSV;

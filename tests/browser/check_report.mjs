@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calibration report in headless Chromium: it loads from 127.0.0.1 with
 // no console error and no other request, prints to A4 PDF, and a screenshot
 // is not blank; its plots hold one error bar per point, axis labels with

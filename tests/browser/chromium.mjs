@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debian's chromium, headless, driven by playwright-core: no sandbox, no
 // background networking, a fresh profile; and a static file server on
 // 127.0.0.1 that records every request it gets.

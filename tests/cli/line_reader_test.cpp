@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines of a file: any length, across read blocks, LF or CRLF, with or
 // without a last line feed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the converter reads and prints them.
 #include <gtest/gtest.h>
 

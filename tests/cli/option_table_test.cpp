@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The option table drives parsing, the helps and the legality checks: each
 // option is accepted by exactly the commands its row names and listed in
 // exactly their helps; usage errors come back as values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delimited records split as RFC 4180 has it, and fields written back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The array kernels against the scalar steps, over a table of settings:
 // every value of every block (R0 alone varying, or every setting) has the
 // bits of core::conversion with the same sensor and range, NaN where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One conversion as an instrument makes it: the curve dispatched once, raw
 // readings step by step, the range rule on both sides, and the SPRT of
 // ITS-90 through the same conversion. The expected values were worked out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fit against values worked out by hand: exact points give back their
 // coefficients, a least-squares problem whose residuals are orthogonal to
 // the columns gives back the coefficients and those residuals, and points

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ITS-90 functions against the scale's Table 1 and its stated
 // equivalence of the published inverses, and each subrange's deviation
 // function and fit against synthetic SPRTs. The independent check at high

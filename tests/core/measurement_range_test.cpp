@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ends of the default range, -200 to 850 degC, as a user types them:
 // the exact IEC resistances and the ends in kelvin and Fahrenheit are in,
 // the next double beyond each end is out. The literals were worked out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tolerance classes against the values worked out by hand from
 // IEC 60751's table 3, and the conformity of points built on the IEC curve
 // at deviations just inside and just outside a class's band.

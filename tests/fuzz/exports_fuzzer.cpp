@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: reads a sequence of export calls and their arguments from the
 // input, makes the calls, and checks each result against a model of the
 // state and the library's own inline steps.

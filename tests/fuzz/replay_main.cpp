@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fuzz target over input files, for builds without libFuzzer:
 // replay_main FILE_OR_DIRECTORY...
 #include <cstdint>

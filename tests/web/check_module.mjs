@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's WebAssembly module against the library and the converter:
 // the result digest over vector_digest's grid, 10^4 random conversions each
 // way, tables as CSV and C source, and fits of three point files, each with

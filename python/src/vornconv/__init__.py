@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Temperature <-> resistance for platinum resistance thermometers (Pt100,
 Pt1000 and the like) by the Callendar-Van Dusen equation, over whole NumPy
 arrays, with exactly the bits of the vornconv library.

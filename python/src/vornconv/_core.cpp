@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled core of the Python package: the core's conversions as NumPy
 // ufuncs, its catalogue, scales, range rule and fit. It holds no state:
 // every setting is an argument of every call. It never touches a loaded

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The International Temperature Scale of 1990 for standard platinum
 resistance thermometers (SPRTs), over NumPy arrays: the reference function
 Wr(T90) and its exact inverse, an SPRT's temperature from its resistance and

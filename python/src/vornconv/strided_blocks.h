@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ufuncs' arrays as the core's kernels take them: columns of doubles at
 // any step in memory (0 where one value repeats), copied a block at a time
 // into contiguous arrays, or used in place where they already are; the
