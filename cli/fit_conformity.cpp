@@ -57,11 +57,7 @@ result<fit_conformity> conformity_for(const options& o, const calibration_points
     return c;
 }
 
-std::string verdict_text(const fit_conformity& c) {
-    const std::string decision(core::decision_name(c.result.verdict));
-    return c.result.sensor_class ? "class " + class_name(c.result.sensor_class) + ", " + decision
-                                 : "no class, " + decision;
-}
+std::string verdict_text(const fit_conformity& c) { return core::verdict_text(c.result); }
 
 void print_conformity_text(const options& o, const calibration_points& p, const fit_conformity& c, output& out) {
     const std::string unit(core::unit_of(o.scale));

@@ -101,4 +101,10 @@ sensor_conformity conformity_of(const std::vector<calibration_point>& points, co
     return result;
 }
 
+std::string verdict_text(const sensor_conformity& c) {
+    const std::string decision(decision_name(c.verdict));
+    return c.sensor_class ? "class " + std::string(tolerance_classes[*c.sensor_class].name) + ", " + decision
+                          : "no class, " + decision;
+}
+
 }  // namespace vornconv::core

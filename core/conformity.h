@@ -73,4 +73,8 @@ struct sensor_conformity {
 
 sensor_conformity conformity_of(const std::vector<calibration_point>& points, const conformity_settings& settings);
 
+// The sensor's class and decision in words: "class A, pass", "no class,
+// fail".
+std::string verdict_text(const sensor_conformity& c);
+
 }  // namespace vornconv::core
