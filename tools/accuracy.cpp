@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "conversions.h"
+#include "core/catalogue.h"
 #include "vornconv.h"
 
 namespace {
@@ -150,7 +151,12 @@ struct figures {
 };
 
 const double r0s[] = {1.0, 100.0, 500.0, 1000.0, 10000.0};
-const char* const set_names[] = {"0 (IEC)", "1", "2 (US)", "3"};
+// A set as the report heads it: its type code, and its name where that is
+// another word ("0 (IEC)", "1").
+std::string set_heading(std::int32_t type) {
+    const vornconv::core::catalogue_entry& e = vornconv::core::set_of_type(type);
+    return e.alias.empty() ? std::string(e.name) : std::string(e.alias) + " (" + std::string(e.name) + ")";
+}
 
 // Walks -200..850 degC in steps of `step`, and 0..R0 in as many steps.
 figures measure(std::int32_t type, double r0, double step, std::vector<double>* plot_errors) {
@@ -213,7 +219,7 @@ int report(double step, const char* plot_path) {
                 static_cast<int>(precision), step);
     std::vector<double> plot_100, plot_1000;
     for (std::int32_t type = 0; type <= 3; ++type) {
-        std::printf("\n## Set %s\n\n", set_names[type]);
+        std::printf("\n## Set %s\n\n", set_heading(type).c_str());
         std::printf("| R0 (ohms) | forward (ulp) | inverse -200..0 (degC) | inverse 0..850 (degC) | inverse 0..R0 (degC) "
                     "| round trip -200..0 (degC) | round trip 0..850 (degC) | passes 0..R0 | passes -200..0 |\n"
                     "|---|---|---|---|---|---|---|---|---|\n");
