@@ -199,4 +199,9 @@ result<int> print_firmware(const options& o, const converter& c, output& out) {
     return 0;
 }
 
+result<int> run_firmware(const options& o, output& out) {
+    const result<converter> made = converter::make(o);
+    return made.ok() ? print_firmware(o, made.value(), out) : result<int>(made.error());
+}
+
 }  // namespace vornconv_cli

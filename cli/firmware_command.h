@@ -14,4 +14,7 @@ namespace vornconv_cli {
 // with a usage error before any output.
 result<int> print_firmware(const options& o, const converter& c, output& out);
 
+// `vornconv firmware`: the converter of the options, then its header.
+result<int> run_firmware(const options& o, output& out);
+
 }  // namespace vornconv_cli

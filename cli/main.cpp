@@ -8,59 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include <algorithm>
-
-#include "converter.h"
 #include "files.h"
-#include "firmware_command.h"
-#include "fit_command.h"
-#include "its90_fit_command.h"
 #include "messages.h"
+#include "option_table.h"
 #include "options.h"
 #include "output.h"
-#include "streams.h"
-#include "table.h"
 
 namespace {
 
 using namespace vornconv_cli;
-
-// The command's status, or its failure.
-result<int> run_command(const options& o, output& out) {
-    if (o.what == command::fit) {
-        return run_fit(o, out);
-    }
-    if (o.what == command::its90_fit) {
-        return run_its90_fit(o, out);
-    }
-    const result<converter> made = converter::make(o);
-    if (!made.ok()) {
-        return made.error();
-    }
-    const converter& c = made.value();
-    if (o.what == command::table) {
-        return print_table(o, c, out);
-    }
-    if (o.what == command::firmware) {
-        return print_firmware(o, c, out);
-    }
-    if (!o.values.empty()) {
-        return convert_arguments(o, c, out);
-    }
-    inputs in;
-    if (checked bad = in.open(o)) {
-        return *bad;
-    }
-    int status = 0;
-    for (const input_file& f : in.files()) {
-        const result<int> part = o.columns.empty() ? convert_lines(o, c, out, f) : convert_columns(o, c, out, f);
-        if (!part.ok()) {
-            return part;
-        }
-        status = std::max(status, part.value());
-    }
-    return status;
-}
 
 // The status of the whole run: 0 if every part was, else the largest. A
 // usage error prints its message and nothing of what was buffered, and
@@ -77,7 +33,7 @@ int run(const options& o) {
     if (target.file() != nullptr) {
         out.to(target.file(), quote(o.output));
     }
-    const result<int> status = run_command(o, out);
+    const result<int> status = command_entry(o.what).run(o, out);
     if (!status.ok() && status.error().status != exit_bad_values) {
         print_message(status.error().message);
         return status.error().status;

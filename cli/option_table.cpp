@@ -7,7 +7,12 @@
 
 #include "core/catalogue.h"
 #include "core/fit.h"
+#include "firmware_command.h"
+#include "fit_command.h"
+#include "its90_fit_command.h"
 #include "joined_text.h"
+#include "streams.h"
+#include "table.h"
 #include "messages.h"
 #include "numbers.h"
 #include "records.h"
@@ -809,14 +814,16 @@ const command_row commands[] = {
      .summary = "temperature -> resistance",
      .description = stream_description,
      .outcome = conversion_outcome,
-     .check = check_conversion},
+     .check = check_conversion,
+     .run = run_conversion},
     {.what = command::temperature,
      .name = "temperature",
      .values = "[R ...]",
      .summary = "resistance -> temperature",
      .description = stream_description,
      .outcome = conversion_outcome,
-     .check = check_conversion},
+     .check = check_conversion,
+     .run = run_conversion},
     {.what = command::table,
      .name = "table",
      .required = {"--from", "--to", "--step"},
@@ -826,14 +833,16 @@ const command_row commands[] = {
                     "with any bad value is refused whole.",
      .outcome = "A table with a bad value prints nothing and is a usage error. Exit status:\n"
                 "0 printed, 1 output failed, 2 usage error.",
-     .check = check_table},
+     .check = check_table,
+     .run = run_table},
     {.what = command::fit,
      .name = "fit",
      .values = "[T,R ...]",
      .summary = "coefficients from calibration",
      .description = joined<fit_description, vornconv::core::plausible_alpha_words, fit_description_end>::text,
      .outcome = "Exit status: 0 fitted, 1 points that fit nothing, an implausible fit, or\n"
-                "output failed, 2 usage error."},
+                "output failed, 2 usage error.",
+     .run = run_fit},
     {.what = command::firmware,
      .name = "firmware",
      .required = {"--rref", "--adc-bits"},
@@ -844,7 +853,8 @@ const command_row commands[] = {
                     "over every code of the span and stated, with the code where it occurs.",
      .outcome = "Settings that no table can meet print nothing and are a usage error. Exit\n"
                 "status: 0 printed, 1 output failed, 2 usage error.",
-     .check = check_firmware},
+     .check = check_firmware,
+     .run = run_firmware},
     {.what = command::its90_fit,
      .name = "its90-fit",
      .values = "[T,W ...]",
@@ -857,7 +867,8 @@ const command_row commands[] = {
                     "more. It prints them, each point's residual in mK, and last the options\n"
                     "--its90 N --rtpw R --coefficients ... that the other commands take.",
      .outcome = "Exit status: 0 fitted, 1 points that determine no coefficients, or output\n"
-                "failed, 2 usage error."},
+                "failed, 2 usage error.",
+     .run = run_its90_fit},
 };
 
 }  // namespace

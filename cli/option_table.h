@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "failure.h"
 #include "options.h"
+#include "output.h"
 
 namespace vornconv_cli {
 
@@ -72,6 +74,9 @@ struct command_row {
     std::string_view outcome = {};               // what it does with bad input, and its exit status
     // The rules of the command beyond those of its options.
     std::optional<std::string> (*check)(const options& o) = nullptr;
+    // How it runs: builds its settings from the options, prints, and
+    // returns its exit status or its failure.
+    result<int> (*run)(const options& o, output& out) = nullptr;
 };
 
 std::span<const command_row> command_table();

@@ -473,4 +473,28 @@ result<int> convert_columns(const options& o, const converter& c, output& out, c
     return all_good ? 0 : exit_bad_values;
 }
 
+result<int> run_conversion(const options& o, output& out) {
+    const result<converter> made = converter::make(o);
+    if (!made.ok()) {
+        return made.error();
+    }
+    const converter& c = made.value();
+    if (!o.values.empty()) {
+        return convert_arguments(o, c, out);
+    }
+    inputs in;
+    if (checked bad = in.open(o)) {
+        return *bad;
+    }
+    int status = 0;
+    for (const input_file& f : in.files()) {
+        const result<int> part = o.columns.empty() ? convert_lines(o, c, out, f) : convert_columns(o, c, out, f);
+        if (!part.ok()) {
+            return part;
+        }
+        status = std::max(status, part.value());
+    }
+    return status;
+}
+
 }  // namespace vornconv_cli

@@ -18,4 +18,8 @@ int convert_arguments(const options& o, const converter& c, output& out);
 result<int> convert_lines(const options& o, const converter& c, output& out, const input_file& in);
 result<int> convert_columns(const options& o, const converter& c, output& out, const input_file& in);
 
+// `vornconv resistance` and `temperature`: the values given, or every input
+// in turn, as lines or columns.
+result<int> run_conversion(const options& o, output& out);
+
 }  // namespace vornconv_cli

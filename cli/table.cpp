@@ -183,4 +183,9 @@ result<int> print_table(const options& o, const converter& c, output& out) {
     return 0;
 }
 
+result<int> run_table(const options& o, output& out) {
+    const result<converter> made = converter::make(o);
+    return made.ok() ? print_table(o, made.value(), out) : result<int>(made.error());
+}
+
 }  // namespace vornconv_cli

@@ -13,4 +13,7 @@ namespace vornconv_cli {
 // before any output if any of its values would be bad.
 result<int> print_table(const options& o, const converter& c, output& out);
 
+// `vornconv table`: the converter of the options, then its table.
+result<int> run_table(const options& o, output& out);
+
 }  // namespace vornconv_cli

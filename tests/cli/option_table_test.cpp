@@ -168,6 +168,14 @@ TEST(OptionTable, EachHelpListsExactlyTheOptionsOfItsCommand) {
     EXPECT_EQ(every, listed_options(general_help()));
 }
 
+// main runs a command through its row alone: every row has a way to run.
+TEST(OptionTable, EveryCommandRowRuns) {
+    for (const command_row& c : command_table()) {
+        EXPECT_NE(c.run, nullptr) << c.name;
+        EXPECT_EQ(&command_entry(c.what), &c) << c.name;
+    }
+}
+
 TEST(OptionTable, HelpLinesFitAnEightyColumnTerminal) {
     std::vector<std::string> helps{general_help()};
     for (const command_row& c : command_table()) {
