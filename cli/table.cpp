@@ -15,9 +15,6 @@ namespace vornconv_cli {
 
 namespace {
 
-// The digits of a value: codes are whole numbers and print as such.
-int value_digits(const options& o) { return o.raw.codes() ? -1 : o.digits; }
-
 // The converter's output as the core's text sink: numbers with the
 // output's decimal mark.
 class output_sink final : public vornconv::core::text_sink {
@@ -30,16 +27,30 @@ private:
     output& out_;
 };
 
-vornconv::core::table_layout layout_of(const options& o) {
-    vornconv::core::table_layout layout{*o.from, *o.step};
-    layout.digits = o.digits;
-    layout.uncertainty = o.uncertainty;
-    layout.coverage = o.coverage.value_or(vornconv::core::default_coverage);
-    layout.name = o.name.empty() ? std::string_view("vornconv_table") : std::string_view(o.name);
-    return layout;
+namespace core = vornconv::core;
+
+// What `table` prints, built once from the options; the printers below see
+// nothing else of them.
+struct table_settings {
+    double from, to;                      // in the active scale
+    core::table_layout layout;            // step, digits, uncertainty, coverage, the C name
+    int value_digits;                     // codes print whole
+    output_format format;
+    std::optional<std::size_t> tolerance_class;  // --class: an index into the core's classes
+    core::element_kind element;
+    core::scale_code scale;
+};
+
+table_settings table_settings_of(const options& o) {
+    table_settings s{*o.from, *o.to, core::table_layout{*o.from, *o.step}, o.raw.codes() ? -1 : o.digits, o.format,
+                     o.tolerance_class, o.element, o.scale};
+    s.layout.digits = o.digits;
+    s.layout.uncertainty = o.uncertainty;
+    s.layout.coverage = o.coverage.value_or(core::default_coverage);
+    s.layout.name = o.name.empty() ? std::string_view("vornconv_table") : std::string_view(o.name);
+    return s;
 }
 
-namespace core = vornconv::core;
 
 // The tolerance of --class at t, and the values at t - tolerance and
 // t + tolerance.
@@ -49,8 +60,8 @@ struct tolerance_row {
     outcome above;
 };
 
-tolerance_row tolerance_at(const options& o, const converter& c, double t) {
-    const double tolerance = core::tolerance_at(core::tolerance_classes[*o.tolerance_class], o.element, t, o.scale);
+tolerance_row tolerance_at(const table_settings& s, const converter& c, double t) {
+    const double tolerance = core::tolerance_at(core::tolerance_classes[*s.tolerance_class], s.element, t, s.scale);
     return {tolerance, c.resistance_side(t - tolerance), c.resistance_side(t + tolerance)};
 }
 
@@ -58,7 +69,8 @@ std::string value_column(const converter& c) { return core::value_column(c.core_
 
 // With --class, one temperature a line: the value, the tolerance, and the
 // values at its two ends, under a line that names them.
-void print_class_rows(const options& o, const converter& c, const core::table_grid& g, output& out, char delimiter) {
+void print_class_rows(const table_settings& s, const converter& c, const core::table_grid& g, output& out,
+                      char delimiter) {
     const std::string value = value_column(c);
     const std::string unit(c.temperature_unit());
     if (delimiter == ',') {
@@ -71,40 +83,40 @@ void print_class_rows(const options& o, const converter& c, const core::table_gr
     }
     for (long i = 0; i < g.count(); ++i) {
         const double t = g.at(i);
-        const tolerance_row row = tolerance_at(o, c, t);
-        out.number(t, o.digits);
+        const tolerance_row row = tolerance_at(s, c, t);
+        out.number(t, s.layout.digits);
         out.put(delimiter);
-        out.number(c.resistance_side(t).value, value_digits(o));
+        out.number(c.resistance_side(t).value, s.value_digits);
         out.put(delimiter);
-        out.number(row.tolerance, o.digits);
+        out.number(row.tolerance, s.layout.digits);
         out.put(delimiter);
-        out.number(row.below.value, value_digits(o));
+        out.number(row.below.value, s.value_digits);
         out.put(delimiter);
-        out.number(row.above.value, value_digits(o));
+        out.number(row.above.value, s.value_digits);
         out.put('\n');
     }
 }
 
 // A table with --class lies within the class's validity range, and every
 // value at its ends is one.
-checked check_class(const options& o, const converter& c, const core::table_grid& g) {
-    if (!o.tolerance_class) {
+checked check_class(const table_settings& s, const converter& c, const core::table_grid& g) {
+    if (!s.tolerance_class) {
         return std::nullopt;
     }
-    const core::tolerance_class& k = core::tolerance_classes[*o.tolerance_class];
-    for (const double end : {*o.from, *o.to}) {
-        if (!core::holds_at(k, o.element, end, o.scale)) {
+    const core::tolerance_class& k = core::tolerance_classes[*s.tolerance_class];
+    for (const double end : {s.from, s.to}) {
+        if (!core::holds_at(k, s.element, end, s.scale)) {
             return usage_failure("--class " + std::string(k.name) + ": the table reaches " + number_text(end) + " " +
                         std::string(c.temperature_unit()) + ", outside " +
-                        number_text(core::validity_lo(k, o.element, o.scale)) + " to " +
-                        number_text(core::validity_hi(k, o.element, o.scale)) + " " +
+                        number_text(core::validity_lo(k, s.element, s.scale)) + " to " +
+                        number_text(core::validity_hi(k, s.element, s.scale)) + " " +
                         std::string(c.temperature_unit()) + ", where class " + std::string(k.name) + " holds for " +
-                        std::string(core::element_description(o.element)) + " elements");
+                        std::string(core::element_description(s.element)) + " elements");
         }
     }
     for (long i = 0; i < g.count(); ++i) {
         const double t = g.at(i);
-        const tolerance_row row = tolerance_at(o, c, t);
+        const tolerance_row row = tolerance_at(s, c, t);
         for (const outcome& end : {row.below, row.above}) {
             if (end.trouble != problem::none) {
                 return usage_failure("--class: at " + number_text(t) + " " + std::string(c.temperature_unit()) + " +/- " +
@@ -116,14 +128,14 @@ checked check_class(const options& o, const converter& c, const core::table_grid
 }
 
 // Rows of ten values, each led by its first temperature, tab-separated.
-void print_text(const options& o, const converter& c, const vornconv::core::table_grid& g, output& out) {
+void print_text(const table_settings& s, const converter& c, const vornconv::core::table_grid& g, output& out) {
     for (long i = 0; i < g.count(); ++i) {
         const double t = g.at(i);
         if (i % 10 == 0) {
-            out.number(t, o.digits);
+            out.number(t, s.layout.digits);
         }
         out.put('\t');
-        out.number(c.resistance_side(t).value, value_digits(o));
+        out.number(c.resistance_side(t).value, s.value_digits);
         if (i % 10 == 9 || i == g.count() - 1) {
             out.put('\n');
         }
@@ -133,13 +145,14 @@ void print_text(const options& o, const converter& c, const vornconv::core::tabl
 }  // namespace
 
 result<int> print_table(const options& o, const converter& c, output& out) {
-    for (const double end : {*o.from, *o.to}) {
+    const table_settings s = table_settings_of(o);
+    for (const double end : {s.from, s.to}) {
         if (!c.temperature_accepted(end)) {
             const outcome bad{end, problem::out_of_range};
             return usage_failure("table: " + c.describe(bad, number_text(end)));
         }
     }
-    const std::optional<vornconv::core::table_grid> grid = vornconv::core::table_grid::make(*o.from, *o.to, *o.step);
+    const std::optional<vornconv::core::table_grid> grid = vornconv::core::table_grid::make(s.from, s.to, s.layout.step);
     if (!grid) {
         return usage_failure("table: more than " + std::to_string(static_cast<long>(vornconv::core::most_table_values)) +
                     " values; use a larger --step");
@@ -153,31 +166,31 @@ result<int> print_table(const options& o, const converter& c, output& out) {
             return usage_failure("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
                                  c.describe(value, number_text(t)));
         }
-        if (o.format == output_format::c && !std::isfinite(value.value)) {
+        if (s.format == output_format::c && !std::isfinite(value.value)) {
             return usage_failure("table: at " + number_text(t) + " " + std::string(c.temperature_unit()) + ": " +
                                  number_text(value.value) + " has no C literal");
         }
     }
-    if (checked bad = check_class(o, c, g)) {
+    if (checked bad = check_class(s, c, g)) {
         return *bad;
     }
-    if (o.tolerance_class && o.format != output_format::c) {
-        print_class_rows(o, c, g, out, o.format == output_format::csv ? ',' : '\t');
+    if (s.tolerance_class && s.format != output_format::c) {
+        print_class_rows(s, c, g, out, s.format == output_format::csv ? ',' : '\t');
         return 0;
     }
-    switch (o.format) {
+    switch (s.format) {
     case output_format::c: {
         output_sink sink(out);
-        vornconv::core::write_c_table(c.core_conversion(), g, layout_of(o), sink);
+        vornconv::core::write_c_table(c.core_conversion(), g, s.layout, sink);
         break;
     }
     case output_format::csv: {
         output_sink sink(out);
-        vornconv::core::write_csv_table(c.core_conversion(), g, layout_of(o), sink);
+        vornconv::core::write_csv_table(c.core_conversion(), g, s.layout, sink);
         break;
     }
     default:
-        print_text(o, c, g, out);
+        print_text(s, c, g, out);
         break;
     }
     return 0;
