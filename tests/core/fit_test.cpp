@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
@@ -119,6 +120,40 @@ TEST(Fit, PointsThatCannotDetermineTheUnknownsSayWhy) {
         ASSERT_TRUE(std::holds_alternative<std::string>(result));
         EXPECT_NE(std::string::npos, std::get<std::string>(result).find(c.message)) << std::get<std::string>(result);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plausibility limits of alpha, at each end from both sides: exact fits
+// of three points (0, 100 and 200 degC) of curves whose alpha is set by hand
+// 1e-9 and 1e-5 inside and outside 0.0037 and 0.004 (R0 = 100, B = -5.775e-7,
+// A = alpha - 100 B). The texts quote the same limits as the numbers.
+TEST(Fit, AlphaLimitsFromBothSides) {
+    const double b = -5.775e-7;
+    const struct {
+        double alpha;
+        bool plausible;
+    } cases[] = {{0.0037 - 1e-9, false}, {0.0037 + 1e-9, true}, {0.00369, false}, {0.00371, true},
+                 {0.004 + 1e-9, false}, {0.004 - 1e-9, true}, {0.00401, false}, {0.00399, true}};
+    for (const auto& k : cases) {
+        const double a = k.alpha - 100.0 * b;
+        std::vector<calibration_point> points;
+        for (const double t : {0.0, 100.0, 200.0}) {
+            points.push_back({t, 100.0 * (1.0 + a * t + b * t * t)});
+        }
+        const fitted_coefficients f = fitted(points, VORN_SCALE_CELSIUS);
+        // alpha as fitted lies within 1e-13 of the one asked for: far from
+        // the 1e-9 that separates the nearest cases from the limits.
+        EXPECT_NEAR(f.alpha, k.alpha, 1e-13);
+        EXPECT_EQ(!vornconv::core::implausibility(f, VORN_SCALE_CELSIUS).has_value(), k.plausible) << k.alpha;
+    }
+    char words[64];
+    std::snprintf(words, sizeof words, "%.2g to %.2g", vornconv::core::plausible_alpha_lo,
+                  vornconv::core::plausible_alpha_hi);
+    EXPECT_EQ(std::string(words), "0.0037 to 0.004");
+    EXPECT_EQ(vornconv::core::plausible_alpha_words, "0.0037 to 0.004");
 }
 
 }  // namespace
