@@ -207,8 +207,6 @@ private:
     std::string coefficients() const {
         std::string s = "<section id=\"coefficients\">\n<h2>Coefficients</h2>\n<table>\n";
         s += header_cells({"", "value", "U (k = " + num(k_) + ")", "unit"});
-        const char* names[4] = {"R0", "A", "B", "C"};
-        const char* units[4] = {"\u03a9", "/\u00b0C", "/\u00b0C\u00b2", "/\u00b0C\u2074"};
         const double values[4] = {f_.r0, f_.a, f_.b, f_.c};
         for (std::size_t k = 0; k < 4; ++k) {
             std::string u;
@@ -217,8 +215,9 @@ private:
             } else {
                 u = f_.uncertainty_estimated ? num(k_ * cal_.u[k]) : "not estimated";
             }
-            s += "<tr><th scope=\"row\" class=\"text\">" + std::string(names[k]) + "</th>" + cell(num(values[k])) +
-                 cell(u) + "<td class=\"text\">" + units[k] + "</td></tr>\n";
+            const core::coefficient_entry& e = core::coefficient_entries[k];
+            s += "<tr><th scope=\"row\" class=\"text\">" + std::string(e.name) + "</th>" + cell(num(values[k])) +
+                 cell(u) + "<td class=\"text\">" + std::string(e.symbol) + "</td></tr>\n";
         }
         s += "</table>\n<table class=\"facts\">\n";
         const auto fact = [&](std::string_view name, const std::string& value) {
@@ -226,7 +225,7 @@ private:
             s += name;
             s += "</th><td>" + value + "</td></tr>\n";
         };
-        fact("\u03b1 = A + 100 B", num(f_.alpha) + " /\u00b0C");
+        fact("\u03b1 = A + 100 B", num(f_.alpha) + " " + std::string(core::coefficient_entries[1].symbol));
         fact("\u03b4, \u03b2", num(f_.delta) + ", " + num(f_.beta));
         fact("Degrees of freedom \u03bd", std::to_string(f_.dof));
         fact("RMS residual", num(f_.rms_residual_ohms) + " \u03a9, " + num(f_.rms_residual_degrees) + " " + deg_);

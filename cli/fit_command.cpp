@@ -67,9 +67,9 @@ namespace {
 
 // The names of the coefficients, their units, and what the fit left out.
 struct coefficient_line {
-    const char* name;
+    std::string_view name;
     double value;
-    const char* unit;  // after the number, or empty
+    std::string_view unit;  // after the number and a blank, or empty
 };
 
 class fit_text {
@@ -92,8 +92,18 @@ private:
 
     void coefficients() {
         const std::array<double, 4>& u = k_.u;
-        const coefficient_line lines[] = {{"R0", f_.r0, " ohm"}, {"A", f_.a, " /degC"}, {"B", f_.b, " /degC^2"},
-                                          {"C", f_.c, " /degC^4"}};
+        const double values[4] = {f_.r0, f_.a, f_.b, f_.c};
+        coefficient_line lines[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const core::coefficient_entry& e = core::coefficient_entries[k];
+            lines[k] = {e.name, values[k], e.unit};
+        }
+        const auto unit = [&](std::string_view u) {
+            if (!u.empty()) {
+                out_.put(' ');
+                out_.put(u);
+            }
+        };
         for (std::size_t k = 0; k < 4; ++k) {
             out_.put(lines[k].name);
             out_.put(" = ");
@@ -102,23 +112,25 @@ private:
                 continue;
             }
             number(lines[k].value);
-            out_.put(lines[k].unit);
+            unit(lines[k].unit);
             if (k == 0 && !f_.r0_fitted) {
                 out_.put(" (fixed)");
             } else if (f_.uncertainty_estimated) {
-                out_.put(std::string(", u(") + lines[k].name + ") = ");
+                out_.put(", u(");
+                out_.put(lines[k].name);
+                out_.put(") = ");
                 number(u[k]);
-                out_.put(lines[k].unit);
+                unit(lines[k].unit);
             }
             out_.put('\n');
         }
-        for (const coefficient_line& line : {coefficient_line{"alpha", f_.alpha, " /degC"},
+        for (const coefficient_line& line : {coefficient_line{"alpha", f_.alpha, core::coefficient_entries[1].unit},
                                              coefficient_line{"delta", f_.delta, ""},
                                              coefficient_line{"beta", f_.beta, ""}}) {
             out_.put(line.name);
             out_.put(" = ");
             number(line.value);
-            out_.put(line.unit);
+            unit(line.unit);
             out_.put('\n');
         }
     }

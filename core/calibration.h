@@ -9,12 +9,29 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "fit.h"
 
 namespace vornconv::core {
+
+// The coefficients of the equation with their units, as text writes them
+// (ohm, /degC) and as pages and reports do (\u03a9, /\u00b0C); alpha is per
+// degC as A is.
+struct coefficient_entry {
+    std::string_view name;
+    std::string_view unit;
+    std::string_view symbol;
+};
+
+inline constexpr std::array<coefficient_entry, 4> coefficient_entries{{
+    {"R0", "ohm", "\u03a9"},
+    {"A", "/degC", "/\u00b0C"},
+    {"B", "/degC^2", "/\u00b0C\u00b2"},
+    {"C", "/degC^4", "/\u00b0C\u2074"},
+}};
 
 struct calibration_settings {
     fit_settings fit;

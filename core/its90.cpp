@@ -216,8 +216,8 @@ void skip_blanks(std::string_view& text) {
     }
 }
 
-// A unit after a number: 'K', 'C' (also "degC", "°C"), or none.
-// K, or C as its name, unit word or symbol (C, degC, \u00b0C).
+// A unit after a number: K, or C as its name, unit word or symbol (C, degC,
+// \u00b0C); or none.
 std::optional<scale_code> leading_unit(std::string_view& text) {
     skip_blanks(text);
     for (const scale_entry& s : scales) {

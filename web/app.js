@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page: reads the fields, asks the module, shows the answers. Every
 // number shown is the module's, printed as the converter prints it.
-import { classes, load, sets, units } from "./vornconv.js";
+import { classes, coefficients, load, sets, units } from "./vornconv.js";
 import { numberText, readNumber, readPoints } from "./numbers.js";
 import { Plot } from "./plots.js";
 
@@ -256,10 +256,10 @@ function fit() {
   if (f.error) return setError("fit-error", `fit: ${f.error}`);
   const unit = units[scale];
   const rows = [
-    ["R0", f.r0, f.r0Fitted ? f.U.r0 : null, "Ω"],
-    ["A", f.a, f.U.a, "/°C"],
-    ["B", f.b, f.U.b, "/°C²"],
-    ["C", f.c, f.cFitted ? f.U.c : null, "/°C⁴"],
+    [f.r0, f.r0Fitted ? f.U.r0 : null],
+    [f.a, f.U.a],
+    [f.b, f.U.b],
+    [f.c, f.cFitted ? f.U.c : null],
   ];
   const t = document.createElement("table");
   t.id = "coefficients";
@@ -271,7 +271,8 @@ function fit() {
     head.append(th);
   }
   const body = t.createTBody();
-  for (const [name, value, U, u] of rows) {
+  for (const [k, [value, U]] of rows.entries()) {
+    const { name, unit: u } = coefficients[k];
     const row = body.insertRow();
     const th = document.createElement("th");
     th.scope = "row";
@@ -292,7 +293,7 @@ function fit() {
     dd.textContent = v;
     facts.append(dt, dd);
   };
-  fact("α, δ, β", `${numberText(f.alpha)} /°C, ${numberText(f.delta)}, ${numberText(f.beta)}`);
+  fact("α, δ, β", `${numberText(f.alpha)} ${coefficients[1].unit}, ${numberText(f.delta)}, ${numberText(f.beta)}`);
   fact("Calibrated span", `${numberText(f.span[0])} to ${numberText(f.span[1])} ${unit}`);
   fact("Degrees of freedom", numberText(f.dof));
   fact("RMS residual", `${numberText(f.rmsOhms)} Ω, ${numberText(f.rmsDegrees)} ${unit}`);

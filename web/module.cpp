@@ -246,7 +246,8 @@ int vc_table_text(const double* settings, double from, double to, double step, i
 
 // The words of the core's tables, for the page's lists and messages: what
 // 0 the set names, 1 the sets' curves, 2 the class names, 3 the problems (by
-// code); the i-th, or -1 past the last.
+// code), 4 the coefficients' names, 5 their units' symbols; the i-th, or -1
+// past the last.
 VC_EXPORT(vc_words) int vc_words(int what, int i) {
     const auto index = static_cast<std::size_t>(i);
     if (i < 0) {
@@ -262,6 +263,13 @@ VC_EXPORT(vc_words) int vc_words(int what, int i) {
     case 2:
         return index < core::tolerance_classes.size() ? give_text(std::string(core::tolerance_classes[index].name))
                                                       : -1;
+    case 4:
+    case 5:
+        if (index >= core::coefficient_entries.size()) {
+            return -1;
+        }
+        return give_text(std::string(what == 4 ? core::coefficient_entries[index].name
+                                               : core::coefficient_entries[index].symbol));
     case 3:
         return index <= static_cast<std::size_t>(core::problem::outside_span)
                    ? give_text(std::string(core::problem_words(static_cast<core::problem>(i))))

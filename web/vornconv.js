@@ -15,6 +15,7 @@ export const unitWords = {};
 export const classes = [];
 export const problems = {};
 export const sets = [];
+export const coefficients = [];  // { name, unit } of R0, A, B, C
 
 // The module from its bytes, or fetched from a URL (by default the
 // vornconv.wasm beside the page).
@@ -36,6 +37,8 @@ export async function load(source = "vornconv.wasm") {
   };
   classes.push(...words(2));
   words(3).forEach((w, code) => { problems[code] = w === "" ? null : w; });
+  const units = words(5);
+  words(4).forEach((name, i) => coefficients.push({ name, unit: units[i] }));
   const curves = words(1);
   words(0).forEach((name, i) => sets.push({ type: v.x.vc_set_type(i), name, curve: curves[i] }));
   for (const [name, code] of Object.entries(scales)) {
