@@ -279,8 +279,12 @@ VC_EXPORT(vc_words) int vc_words(int what, int i) {
     }
 }
 
-// The type code of the i-th set of the catalogue.
-VC_EXPORT(vc_set_type) int vc_set_type(int i) { return core::catalogue[static_cast<std::size_t>(i)].type_code; }
+// The type code of the i-th set of the catalogue, or -1 past the last.
+VC_EXPORT(vc_set_type) int vc_set_type(int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < core::catalogue.size()
+               ? core::catalogue[static_cast<std::size_t>(i)].type_code
+               : -1;
+}
 
 // The coverage factor k of expanded uncertainties where none is given.
 VC_EXPORT(vc_default_coverage) double vc_default_coverage() { return core::default_coverage; }
