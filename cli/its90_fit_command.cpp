@@ -2,6 +2,7 @@
 #include "its90_fit_command.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,17 @@ result<fitted_sprt> fit_sprt(const options& o) {
     return fitted_sprt{std::move(given_t), std::get<its90::sprt_calibration>(std::move(calibrated))};
 }
 
-std::string options_line(const options& o, const fitted_sprt& f) {
+// What its90-fit prints, built once from the options.
+struct its90_fit_settings {
+    const its90::subrange* fit_subrange;
+    core::scale_code scale;
+    std::optional<double> rtpw;  // the points are T,R: R_tpw
+    int digits;
+};
+
+its90_fit_settings its90_fit_settings_of(const options& o) { return {o.fit_subrange, o.scale, o.rtpw, o.digits}; }
+
+std::string options_line(const its90_fit_settings& o, const fitted_sprt& f) {
     std::string line = "--its90 " + std::to_string(o.fit_subrange->number);
     if (o.rtpw) {
         line += " --rtpw " + number_text(*o.rtpw);
@@ -61,7 +72,7 @@ std::string options_line(const options& o, const fitted_sprt& f) {
     return line;
 }
 
-void print_text(const options& o, const fitted_sprt& f, output& out) {
+void print_text(const its90_fit_settings& o, const fitted_sprt& f, output& out) {
     const its90::subrange& s = *o.fit_subrange;
     const std::string unit(core::unit_of(o.scale));
     out.put("ITS-90 subrange " + std::to_string(s.number) + " (" + number_text(s.lo) + " K to " +
@@ -87,7 +98,7 @@ void print_text(const options& o, const fitted_sprt& f, output& out) {
     out.put("\n");
 }
 
-void print_json(const options& o, const fitted_sprt& f, output& out) {
+void print_json(const its90_fit_settings& o, const fitted_sprt& f, output& out) {
     const its90::subrange& s = *o.fit_subrange;
     out.put("{\n  \"version\": \"" + core::version_string() + "\",\n  \"subrange\": " + std::to_string(s.number) +
             ",\n  \"range_kelvin\": [");
@@ -132,10 +143,11 @@ result<int> run_its90_fit(const options& o, output& out) {
         }
         return bad;
     }
+    const its90_fit_settings settings = its90_fit_settings_of(o);
     if (o.format == output_format::json) {
-        print_json(o, fitted.value(), out);
+        print_json(settings, fitted.value(), out);
     } else {
-        print_text(o, fitted.value(), out);
+        print_text(settings, fitted.value(), out);
     }
     return 0;
 }
