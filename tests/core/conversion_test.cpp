@@ -102,6 +102,14 @@ TEST(Conversion, AnSprtConvertsThroughTheSameConversion) {
                   core::problem::out_of_range);
         EXPECT_FALSE(core::extends_beyond_range(s.equation));
     }
+    // A range given by its ends: the subrange's own ends in K give the
+    // subrange's resistances; ends given in K compare as given in K.
+    const core::measurement_range given = core::range_of(s.equation, 273.15, 933.473, VORN_SCALE_KELVIN,
+                                                         VORN_SCALE_KELVIN);
+    const core::measurement_range own = core::default_range(s.equation, VORN_SCALE_KELVIN);
+    EXPECT_EQ(given.r_lo, own.r_lo);
+    EXPECT_EQ(given.r_hi, own.r_hi);
+    EXPECT_EQ(given.hi, 933.473);
     EXPECT_EQ(core::default_range_text(s.equation, VORN_SCALE_KELVIN), "ITS-90 subrange 7, 273.15 to 933.473 K");
     EXPECT_EQ(core::default_range_text(core::cvd_curve{}, VORN_SCALE_KELVIN), "-200 to 850 degC");
 }
