@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "core/conformity.h"
@@ -39,9 +40,9 @@ std::string header_cells(std::initializer_list<std::string_view> names) {
 
 // The command line as a shell would take it back: words with blanks or
 // quotes in single quotes.
-std::string command_line(const options& o) {
+std::string command_line(std::span<const std::string_view> arguments) {
     std::string line = "vornconv";
-    for (const std::string_view word : o.arguments) {
+    for (const std::string_view word : arguments) {
         line += ' ';
         if (!word.empty() && word.find_first_of(" \t\n'\"\\$`*?;&|<>()#") == std::string_view::npos) {
             line += word;
@@ -159,21 +160,21 @@ result<std::vector<double>> report_temperatures(double lo, double hi, std::optio
 
 class report {
 public:
-    report(const options& o, const calibration_points& p, const core::calibration& k, const fit_conformity& c,
+    report(const fit_printing& o, const calibration_points& p, const core::calibration& k,
            std::vector<double> table_temperatures)
-        : o_(o), p_(p), cal_(k), f_(k.fit), c_(c), ts_(std::move(table_temperatures)), k_(k.coverage), deg_(degrees(o.scale)),
-          fitted_{k.fit.r0, {k.fit.a, k.fit.b, k.fit.c}, o.scale} {}
+        : o_(o), p_(p), cal_(k), f_(k.fit), c_(*k.conformity), ts_(std::move(table_temperatures)), k_(k.coverage),
+          deg_(degrees(o.calibration.fit.scale)), fitted_{k.fit.r0, {k.fit.a, k.fit.b, k.fit.c}, o.calibration.fit.scale} {}
 
     std::string page() {
         std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
         html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
         html += "<link rel=\"icon\" href=\"data:,\">\n";  // no request for a favicon
-        html += "<title>Calibration report: R0 " + num(f_.r0) + " \u03a9, " + html_escaped(verdict_text(c_)) +
+        html += "<title>Calibration report: R0 " + num(f_.r0) + " \u03a9, " + html_escaped(core::verdict_text(c_.result)) +
                 "</title>\n<style>" + style + "</style>\n</head>\n<body>\n<main>\n";
         html += "<h1>Calibration report</h1>\n";
         html += "<p class=\"verdict\" id=\"verdict\">IEC 60751, " +
                 html_escaped(std::string(core::element_description(c_.settings.element))) + " element: " +
-                html_escaped(verdict_text(c_)) + "</p>\n";
+                html_escaped(core::verdict_text(c_.result)) + "</p>\n";
         html += settings() + coefficients() + points() + residual_plot() + deviation_plot() + conformity() +
                 calibration_table() + footer();
         return html + "</main>\n</body>\n</html>\n";
@@ -187,14 +188,14 @@ private:
             s += name;
             s += "</th><td>" + value + "</td></tr>\n";
         };
-        fact("Temperature scale", deg_ + (o_.scale == VORN_SCALE_CELSIUS ? "" : " (ITS-90 degrees as given)"));
+        fact("Temperature scale", deg_ + (o_.calibration.fit.scale == VORN_SCALE_CELSIUS ? "" : " (ITS-90 degrees as given)"));
         fact("Points", std::to_string(p_.points.size()) +
                            (p_.with_uncertainties ? ", with standard uncertainties u_T and u_R" : ", no uncertainties"));
         std::string inputs;
         for (const std::string_view in : o_.inputs) {
             inputs += (inputs.empty() ? "" : ", ") + html_escaped(in == "-" ? "standard input" : in);
         }
-        fact("Read from", inputs.empty() ? (o_.values.empty() ? "standard input" : "the command line") : inputs);
+        fact("Read from", inputs.empty() ? (o_.from_arguments ? "the command line" : "standard input") : inputs);
         fact("Fit", std::string(f_.r0_fitted ? "R0, " : "R0 fixed, ") + (f_.c_fitted ? "A, B, C" : "A, B") +
                         (f_.weighted ? "; weighted by 1/u_eff\u00b2 (" + std::to_string(f_.passes) + " passes)"
                                      : "; unweighted least squares"));
@@ -284,7 +285,7 @@ private:
     }
 
     std::string deviation_plot() const {
-        const core::scale_code scale = o_.scale;
+        const core::scale_code scale = o_.calibration.fit.scale;
         const double nominal = c_.settings.nominal_r0;
         const double lo = core::from_celsius(core::iec_range_lo, scale);
         const double hi = core::from_celsius(core::iec_range_hi, scale);
@@ -382,7 +383,7 @@ private:
                  (pc.tightest ? std::string(core::tolerance_classes[*pc.tightest].name) : std::string("none")) +
                  "</td><td class=\"text\">" + std::string(core::decision_name(c_.result.decisions[i])) + "</td></tr>\n";
         }
-        s += "</table>\n<p><strong>Sensor: " + html_escaped(verdict_text(c_)) + ".</strong> ";
+        s += "</table>\n<p><strong>Sensor: " + html_escaped(core::verdict_text(c_.result)) + ".</strong> ";
         s += "The sensor's class is the tightest class whose validity range holds every point and whose tolerance "
              "covers every deviation. Decision as ILAC-G8: pass when |deviation| + U \u2264 tolerance at every "
              "point, conditional pass when |deviation| \u2264 tolerance everywhere but |deviation| + U exceeds it "
@@ -399,21 +400,21 @@ private:
         s += header_cells({"t (" + deg_ + ")", "R (\u03a9)", "U of t (" + deg_ + ", k = " + num(k_) + ")"});
         for (const double t : ts) {
             s += "<tr>" + cell(num(t)) + cell(num(core::resistance(fitted_, t))) +
-                 cell(num(k_ * core::temperature_uncertainty(f_, t, o_.scale))) + "</tr>\n";
+                 cell(num(k_ * core::temperature_uncertainty(f_, t, o_.calibration.fit.scale))) + "</tr>\n";
         }
         return s + "</table>\n</section>\n";
     }
 
     std::string footer() const {
         return "<footer>\n<p>Made by vornconv " + html_escaped(core::version_string()) + " with</p>\n<p><code>" +
-               html_escaped(command_line(o_)) + "</code></p>\n</footer>\n";
+               html_escaped(command_line(o_.arguments)) + "</code></p>\n</footer>\n";
     }
 
-    const options& o_;
+    const fit_printing& o_;
     const calibration_points& p_;
     const core::calibration& cal_;
     const core::fitted_coefficients& f_;
-    const fit_conformity& c_;
+    const core::calibration_conformity& c_;
     std::vector<double> ts_;  // of the calibration table
     double k_;
     std::string deg_;
@@ -422,13 +423,13 @@ private:
 
 }  // namespace
 
-result<std::string> calibration_report(const options& o, const calibration_points& p, const core::calibration& k,
-                                       const fit_conformity& c) {
+result<std::string> calibration_report(const fit_printing& o, const calibration_points& p,
+                                       const core::calibration& k) {
     result<std::vector<double>> ts = report_temperatures(k.fit.span_lo, k.fit.span_hi, o.report_step);
     if (!ts.ok()) {
         return ts.error();
     }
-    return report(o, p, k, c, std::move(ts).value()).page();
+    return report(o, p, k, std::move(ts).value()).page();
 }
 
 }  // namespace vornconv_cli

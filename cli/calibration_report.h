@@ -12,13 +12,12 @@
 
 #include "calibration_points.h"
 #include "core/calibration.h"
-#include "fit_conformity.h"
-#include "options.h"
+#include "fit_command.h"
 
 namespace vornconv_cli {
 
 // The page. Usage errors: a --report-step that gives no row or too many.
-result<std::string> calibration_report(const options& o, const calibration_points& p,
-                                       const vornconv::core::calibration& k, const fit_conformity& c);
+result<std::string> calibration_report(const fit_printing& o, const calibration_points& p,
+                                       const vornconv::core::calibration& k);
 
 }  // namespace vornconv_cli

@@ -20,17 +20,36 @@ namespace core = vornconv::core;
 using core::calibration_point;
 using core::fitted_coefficients;
 
-result<core::calibration> fit_points(const points_or_error& points, const options& o) {
+core::calibration_settings calibration_settings_of(const options& o, bool classes) {
+    core::calibration_settings settings;
+    settings.fit.scale = o.scale;
+    settings.fit.fixed_r0 = o.r0;
+    settings.coverage = o.coverage.value_or(core::default_coverage);
+    settings.accept_implausible = o.has("--accept-implausible");
+    settings.classes = classes;
+    settings.nominal_r0 = o.nominal_r0;
+    settings.element = o.element;
+    return settings;
+}
+
+result<core::calibration> fit_points(const points_or_error& points, core::calibration_settings settings) {
     if (!points.ok()) {
         return points.error();
     }
     const calibration_points& given = points.value();
-    auto calibrated = core::calibrate(
-        given.points, {{o.scale, o.r0, given.with_uncertainties}, o.coverage.value_or(core::default_coverage),
-                       o.has("--accept-implausible")});
+    settings.fit.with_uncertainties = given.with_uncertainties;
+    auto calibrated = core::calibrate(given.points, settings);
     if (const auto* refusal = std::get_if<core::calibration_refusal>(&calibrated)) {
-        return failure{refusal->message + (refusal->implausible ? " (--accept-implausible fits anyway)" : ""),
-                       exit_bad_values};
+        switch (refusal->why) {
+        case core::calibration_refusal::implausible:
+            return failure{refusal->message + " (--accept-implausible fits anyway)", exit_bad_values};
+        case core::calibration_refusal::no_nominal_r0:
+            return usage_failure("fit: " + refusal->message +
+                                 "; --nominal-r0 gives the R0 of the IEC curve to compare the points with");
+        case core::calibration_refusal::not_determined:
+            break;
+        }
+        return failure{refusal->message, exit_bad_values};
     }
     return std::get<core::calibration>(std::move(calibrated));
 }
@@ -74,16 +93,16 @@ struct coefficient_line {
 
 class fit_text {
 public:
-    fit_text(const options& o, const calibration_points& p, const core::calibration& k, const fit_conformity& c,
-             output& out)
-        : o_(o), p_(p), k_(k), f_(k.fit), c_(c), out_(out), unit_(core::unit_of(o.scale)), ohm_(core::unit_ohm) {}
+    fit_text(const fit_printing& o, const calibration_points& p, const core::calibration& k, output& out)
+        : o_(o), p_(p), k_(k), f_(k.fit), out_(out), unit_(core::unit_of(o.calibration.fit.scale)),
+          ohm_(core::unit_ohm) {}
 
     void print() {
         coefficients();
         statistics();
         residuals();
         expanded_uncertainties();
-        print_conformity_text(o_, p_, c_, out_);
+        print_conformity_text(*k_.conformity, p_, o_.digits, out_);
         options_line();
     }
 
@@ -159,7 +178,6 @@ private:
                                    std::to_string(f_.passes) + (f_.passes == 1 ? " pass)\n" : " passes)\n")
                              : "uncertainties from the scatter of the residuals, s^2 (J^T J)^-1\n");
         // The correlations of what was fitted.
-        const char* names[4] = {"R0", "A", "B", "C"};
         std::vector<std::size_t> fitted;
         for (std::size_t k = 0; k < 4; ++k) {
             if (k_.fitted(k)) {
@@ -169,11 +187,11 @@ private:
         out_.put("correlation:\n");
         for (const std::size_t k : fitted) {
             out_.put('\t');
-            out_.put(names[k]);
+            out_.put(core::coefficient_entries[k].name);
         }
         out_.put('\n');
         for (const std::size_t i : fitted) {
-            out_.put(names[i]);
+            out_.put(core::coefficient_entries[i].name);
             for (const std::size_t j : fitted) {
                 out_.put('\t');
                 out_.number(k_.correlation[i][j], o_.digits < 0 ? 6 : o_.digits);
@@ -247,11 +265,10 @@ private:
         out_.put('\n');
     }
 
-    const options& o_;
+    const fit_printing& o_;
     const calibration_points& p_;
     const core::calibration& k_;
     const fitted_coefficients& f_;
-    const fit_conformity& c_;
     output& out_;
     std::string unit_;
     std::string ohm_;
@@ -259,8 +276,7 @@ private:
 
 // Numbers are the shortest decimals that read back as the same doubles; what
 // is not estimated is null. The keys are fixed, so nothing needs escaping.
-void print_json(const options& o, const calibration_points& p, const core::calibration& k, const fit_conformity& c,
-                output& out) {
+void print_json(const fit_printing& o, const calibration_points& p, const core::calibration& k, output& out) {
     const fitted_coefficients& f = k.fit;
     const auto member = [&](const char* name, double x, const char* after) {
         out.put('"');
@@ -271,7 +287,7 @@ void print_json(const options& o, const calibration_points& p, const core::calib
     };
     out.put("{\n  \"version\": \"" + core::version_string() + "\",\n  \"scale\": \"");
     for (const core::scale_entry& s : core::scales) {
-        if (s.code == o.scale) {
+        if (s.code == o.calibration.fit.scale) {
             out.put(s.name);
         }
     }
@@ -324,20 +340,22 @@ void print_json(const options& o, const calibration_points& p, const core::calib
         member("U_residual_degrees", k.residuals[i].U_residual, "}");
     }
     out.put("\n  ],\n  ");
-    print_conformity_json(p, c, out);
+    print_conformity_json(*k.conformity, p, out);
     out.put("\n}\n");
 }
 
 }  // namespace
 
 result<int> run_fit(const options& o, output& out) {
-    if (!o.report.empty()) {
-        if (checked bad = check_target(o, "--report", o.report)) {
+    const fit_printing settings{calibration_settings_of(o, true), o.format, o.digits, o.report, o.report_step,
+                                o.arguments, o.inputs, !o.values.empty()};
+    if (!settings.report.empty()) {
+        if (checked bad = check_target(o, "--report", settings.report)) {
             return *bad;
         }
     }
     const points_or_error points = o.values.empty() ? points_from_inputs(o) : points_from_arguments(o.values);
-    const result<core::calibration> fitted = fit_points(points, o);
+    const result<core::calibration> fitted = fit_points(points, settings.calibration);
     if (!fitted.ok()) {
         failure bad = fitted.error();
         if (bad.status == exit_bad_values) {
@@ -347,29 +365,23 @@ result<int> run_fit(const options& o, output& out) {
     }
     const calibration_points& given = points.value();
     const core::calibration& k = fitted.value();
-    const fitted_coefficients& f = k.fit;
-    const result<fit_conformity> conformity = conformity_for(o, given, f);
-    if (!conformity.ok()) {
-        return conformity.error();
-    }
-    const fit_conformity& c = conformity.value();
     // The report is made before anything is printed: its usage errors
     // leave no output behind.
     std::string report;
-    if (!o.report.empty()) {
-        result<std::string> made = calibration_report(o, given, k, c);
+    if (!settings.report.empty()) {
+        result<std::string> made = calibration_report(settings, given, k);
         if (!made.ok()) {
             return made.error();
         }
         report = std::move(made).value();
     }
-    if (o.format == output_format::json) {
-        print_json(o, given, k, c, out);
+    if (settings.format == output_format::json) {
+        print_json(settings, given, k, out);
     } else {
-        fit_text(o, given, k, c, out).print();
+        fit_text(settings, given, k, out).print();
     }
-    if (!o.report.empty()) {
-        if (checked bad = write_whole_file(o, "--report", o.report, report)) {
+    if (!settings.report.empty()) {
+        if (checked bad = write_whole_file(o, "--report", settings.report, report)) {
             return *bad;  // what was printed stands: the report alone failed
         }
     }

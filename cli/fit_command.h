@@ -2,7 +2,10 @@
 // `vornconv fit`: coefficients from calibration points, as text or JSON.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "calibration_points.h"
@@ -12,14 +15,31 @@
 
 namespace vornconv_cli {
 
+// What `fit` takes from the options: how to fit and judge the points, and
+// how to print the result.
+struct fit_printing {
+    vornconv::core::calibration_settings calibration;  // its points' uncertainties set once they are read
+    output_format format = output_format::text;
+    int digits = -1;
+    std::string_view report;              // --report's file, or empty
+    std::optional<double> report_step;    // its table's step; nullopt: one chosen
+    std::span<const std::string_view> arguments;  // the command line, which the report quotes
+    std::span<const std::string_view> inputs;     // the files read, "-" standard input; empty: see from_arguments
+    bool from_arguments = false;                  // the points were given on the command line
+};
+
+// How the options ask points to be fitted (the scale, R0 if fixed, the
+// coverage factor), with the conformity to the classes where `classes`.
+vornconv::core::calibration_settings calibration_settings_of(const options& o, bool classes);
+
 // Prints the fit, or a message and nothing else. Returns the exit status.
 result<int> run_fit(const options& o, output& out);
 
 // The points of the values given, or else of every input in turn.
 points_or_error points_from_inputs(const options& o);
 
-// The fit of points as the options ask for it (the scale, R0 if fixed), or
-// the message of why there is none.
-result<vornconv::core::calibration> fit_points(const points_or_error& points, const options& o);
+// The calibration of the points, or the message of why there is none.
+result<vornconv::core::calibration> fit_points(const points_or_error& points,
+                                               vornconv::core::calibration_settings settings);
 
 }  // namespace vornconv_cli

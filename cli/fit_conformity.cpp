@@ -28,39 +28,11 @@ void put_json_class(output& out, const std::optional<std::size_t>& k) {
     }
 }
 
-std::string nominal_candidates() {
-    std::string text;
-    for (std::size_t k = 0; k < core::nominal_r0s.size(); ++k) {
-        text += k == 0 ? "" : k + 1 == core::nominal_r0s.size() ? " or " : ", ";
-        text += number_text(core::nominal_r0s[k]);
-    }
-    return text;
-}
-
 }  // namespace
 
-result<fit_conformity> conformity_for(const options& o, const calibration_points& p,
-                                      const core::fitted_coefficients& f) {
-    fit_conformity c;
-    std::optional<double> nominal = o.nominal_r0 ? o.nominal_r0 : core::nominal_r0_of(f.r0);
-    if (!nominal) {
-        return usage_failure("fit: the fitted R0 " + number_text(f.r0) + " ohm is not within 1 % of " +
-                             nominal_candidates() +
-                             " ohm; --nominal-r0 gives the R0 of the IEC curve to compare the points with");
-    }
-    c.settings.nominal_r0 = *nominal;
-    c.settings.element = o.element;
-    c.settings.scale = o.scale;
-    c.settings.coverage = o.coverage.value_or(core::default_coverage);
-    c.settings.with_uncertainties = p.with_uncertainties;
-    c.result = core::conformity_of(p.points, c.settings);
-    return c;
-}
-
-std::string verdict_text(const fit_conformity& c) { return core::verdict_text(c.result); }
-
-void print_conformity_text(const options& o, const calibration_points& p, const fit_conformity& c, output& out) {
-    const std::string unit(core::unit_of(o.scale));
+void print_conformity_text(const core::calibration_conformity& c, const calibration_points& p, int digits,
+                           output& out) {
+    const std::string unit(core::unit_of(c.settings.scale));
     const bool with_u = c.settings.with_uncertainties;
     out.put("\nconformity to IEC 60751 (nominal R0 ");
     out.number(c.settings.nominal_r0, -1);
@@ -68,18 +40,18 @@ void print_conformity_text(const options& o, const calibration_points& p, const 
     out.put("t_" + unit + "\tdeviation_" + unit + (with_u ? "\tU_" + unit : std::string()) + "\tclass\n");
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         const core::point_conformity& point = c.result.points[i];
-        out.number(p.points[i].t, o.digits);
+        out.number(p.points[i].t, digits);
         out.put('\t');
-        out.number(point.deviation, o.digits);
+        out.number(point.deviation, digits);
         if (with_u) {
             out.put('\t');
-            out.number(point.expanded_uncertainty, o.digits);
+            out.number(point.expanded_uncertainty, digits);
         }
         out.put('\t');
         out.put(class_name(point.tightest));
         out.put('\n');
     }
-    out.put("sensor: " + verdict_text(c));
+    out.put("sensor: " + core::verdict_text(c.result));
     if (!c.result.sensor_class) {
         out.put(" (no class holds at every point within its validity range)\n");
     } else if (!with_u) {
@@ -91,7 +63,7 @@ void print_conformity_text(const options& o, const calibration_points& p, const 
     }
 }
 
-void print_conformity_json(const calibration_points& p, const fit_conformity& c, output& out) {
+void print_conformity_json(const core::calibration_conformity& c, const calibration_points& p, output& out) {
     out.put("\"conformity\": {\n    \"nominal_r0\": ");
     out.json_number(c.settings.nominal_r0);
     out.put(",\n    \"element\": \"");

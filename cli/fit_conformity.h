@@ -4,32 +4,18 @@
 #pragma once
 
 #include "calibration_points.h"
-#include "core/conformity.h"
-#include "core/fit.h"
-#include "options.h"
+#include "core/calibration.h"
 #include "output.h"
 
 namespace vornconv_cli {
 
-struct fit_conformity {
-    vornconv::core::conformity_settings settings;
-    vornconv::core::sensor_conformity result;
-};
-
-// The conformity of the points against the nominal R0 of --nominal-r0, or
-// the one within 1 % of the fitted R0: a usage error where there is none.
-result<fit_conformity> conformity_for(const options& o, const calibration_points& p,
-                                      const vornconv::core::fitted_coefficients& f);
-
 // A section of text: each point's deviation, U and class, then the
 // sensor's class and the decision.
-void print_conformity_text(const options& o, const calibration_points& p, const fit_conformity& c, output& out);
+void print_conformity_text(const vornconv::core::calibration_conformity& c, const calibration_points& p, int digits,
+                           output& out);
 
 // The JSON member "conformity": the same, its numbers as the text's
 // shortest decimals.
-void print_conformity_json(const calibration_points& p, const fit_conformity& c, output& out);
-
-// "class A, pass", "no class, fail": the sensor's class and decision.
-std::string verdict_text(const fit_conformity& c);
+void print_conformity_json(const vornconv::core::calibration_conformity& c, const calibration_points& p, output& out);
 
 }  // namespace vornconv_cli

@@ -20,7 +20,8 @@ result<vornconv::core::fitted_coefficients> calibrated(const options& o) {
         return usage_failure("--calibration: cannot read " + quote(o.calibration) + ": " + std::strerror(errno));
     }
     const result<vornconv::core::calibration> fitted =
-        fit_points(points_from_file(file.get(), "--calibration: " + quote(o.calibration)), o);
+        fit_points(points_from_file(file.get(), "--calibration: " + quote(o.calibration)),
+                   calibration_settings_of(o, false));
     if (!fitted.ok()) {
         return fitted.error().status == exit_bad_values
                    ? usage_failure("--calibration: " + quote(o.calibration) + ": fit: " + fitted.error().message)

@@ -56,13 +56,22 @@ std::variant<calibration, calibration_refusal> calibrate(const std::vector<calib
                                                          const calibration_settings& settings) {
     auto fitted = fit_calibration(points, settings.fit);
     if (const auto* message = std::get_if<std::string>(&fitted)) {
-        return calibration_refusal{*message, false};
+        return calibration_refusal{*message, calibration_refusal::not_determined};
     }
-    calibration c{points, std::get<fitted_coefficients>(std::move(fitted)), settings.coverage, {}, {}, {}, 0.0, 0.0, {}};
+    calibration c{points, std::get<fitted_coefficients>(std::move(fitted)), settings.coverage, {}, {}, {}, 0.0, 0.0, {}, {}};
     if (!settings.accept_implausible) {
         if (std::optional<std::string> why = implausibility(c.fit, settings.fit.scale)) {
-            return calibration_refusal{*why, true};
+            return calibration_refusal{*why, calibration_refusal::implausible};
         }
+    }
+    if (settings.classes) {
+        const std::optional<double> nominal = settings.nominal_r0 ? settings.nominal_r0 : nominal_r0_of(c.fit.r0);
+        if (!nominal) {
+            return calibration_refusal{no_nominal_r0_message(c.fit.r0), calibration_refusal::no_nominal_r0};
+        }
+        const conformity_settings judged{*nominal, settings.element, settings.fit.scale, settings.coverage,
+                                         settings.fit.with_uncertainties};
+        c.conformity = calibration_conformity{judged, conformity_of(points, judged)};
     }
     standard_uncertainties(c);
     point_residuals(c, settings.fit.scale);

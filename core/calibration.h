@@ -4,7 +4,7 @@
 // computed once here: the coefficients' standard uncertainties and
 // correlations, each point's residual and its expanded uncertainties, the
 // largest residual, and the expanded uncertainty of the fitted curve across
-// the span.
+// the span, and the conformity to the tolerance classes.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "conformity.h"
 #include "fit.h"
 
 namespace vornconv::core {
@@ -37,6 +38,19 @@ struct calibration_settings {
     fit_settings fit;
     double coverage = default_coverage;
     bool accept_implausible = false;  // fit even what is no platinum curve
+    // The conformity to the tolerance classes, where `classes` asks for it:
+    // against the IEC curve with the nominal R0 given, or else with the one
+    // within 1 % of the fitted R0.
+    bool classes = false;
+    std::optional<double> nominal_r0;
+    element_kind element = element_kind::wire;
+};
+
+// The points' conformity as the calibration judged it, with the settings it
+// was judged by.
+struct calibration_conformity {
+    conformity_settings settings;
+    sensor_conformity result;
 };
 
 struct point_residual {
@@ -71,14 +85,18 @@ struct calibration {
     // span_uncertainty_rows evenly spaced temperatures across the span, its
     // ends included; empty where no uncertainty was estimated.
     std::vector<span_uncertainty> across_span;
+    // Where the settings asked for it.
+    std::optional<calibration_conformity> conformity;
 
     // Whether coefficient k (0 R0, 1 A, 2 B, 3 C) was fitted.
     bool fitted(std::size_t k) const { return (k != 0 || fit.r0_fitted) && (k != 3 || fit.c_fitted); }
 };
 
 struct calibration_refusal {
+    enum reason { not_determined, implausible, no_nominal_r0 };
     std::string message;
-    bool implausible;  // the fit was made, but is no platinum curve: accept_implausible makes it
+    reason why;  // implausible: the fit was made, but is no platinum curve, and accept_implausible makes it;
+                 // no_nominal_r0: no nominal R0 is near the fitted one, and one must be given
 };
 
 // The calibration of the points, or why there is none.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numbers.h"
+
 namespace vornconv::core {
 
 namespace {
@@ -19,6 +21,19 @@ std::optional<double> nominal_r0_of(double r0) {
         }
     }
     return std::nullopt;
+}
+
+std::string no_nominal_r0_message(double fitted_r0) {
+    std::string text = "the fitted R0 " + number_text(fitted_r0) + " ";
+    text += unit_ohm;
+    text += " is not within 1 % of ";
+    for (std::size_t k = 0; k < nominal_r0s.size(); ++k) {
+        text += k == 0 ? "" : k + 1 == nominal_r0s.size() ? " or " : ", ";
+        text += number_text(nominal_r0s[k]);
+    }
+    text += " ";
+    text += unit_ohm;
+    return text;
 }
 
 double deviation_from_iec(double t, double r, double nominal_r0, scale_code scale) {

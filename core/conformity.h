@@ -23,6 +23,10 @@ inline constexpr std::array<double, 5> nominal_r0s{50.0, 100.0, 200.0, 500.0, 10
 // The nominal R0 within 1 % of r0, or nullopt.
 std::optional<double> nominal_r0_of(double r0);
 
+// Why a fitted R0 has none: "the fitted R0 103 ohm is not within 1 % of 50,
+// 100, 200, 500 or 1000 ohm".
+std::string no_nominal_r0_message(double fitted_r0);
+
 // The temperature, in the scale, that the IEC curve with R0 = nominal_r0
 // gives for r, to within 1e-9 ohm (fine_celsius), minus t.
 double deviation_from_iec(double t, double r, double nominal_r0, scale_code scale);

@@ -172,7 +172,7 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
     if (!std::isnan(fixed_r0)) {
         r0 = fixed_r0;
     }
-    const auto calibrated = core::calibrate(p, {{s, r0, with_uncertainties != 0}, coverage, accept_implausible != 0});
+    const auto calibrated = core::calibrate(p, {.fit = {s, r0, with_uncertainties != 0}, .coverage = coverage, .accept_implausible = accept_implausible != 0});
     if (const auto* refusal = std::get_if<core::calibration_refusal>(&calibrated)) {
         const std::size_t length = std::min(refusal->message.size(), static_cast<std::size_t>(message_size));
         std::memcpy(message, refusal->message.data(), length);

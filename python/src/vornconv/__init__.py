@@ -402,8 +402,7 @@ def _nominal_r0(value: Optional[float], fitted_r0: float) -> float:
         return nominal
     nominal = _core.nominal_r0_of(fitted_r0)
     if nominal is None:
-        raise ValueError(f"nominal_r0: the fitted R0 {fitted_r0!r} ohm is not within 1 % of 50, 100, 200, 500 or "
-                         "1000 ohm; give nominal_r0")
+        raise ValueError(f"nominal_r0: {_core.no_nominal_r0_message(fitted_r0)}; give nominal_r0")
     return nominal
 
 

@@ -196,9 +196,9 @@ py::dict fit(const input_array& t, const input_array& r, std::optional<input_arr
     for (py::ssize_t i = 0; i < n; ++i) {
         points.push_back({t.data()[i], r.data()[i], weighted ? u_t->data()[i] : 0.0, weighted ? u_r->data()[i] : 0.0});
     }
-    const auto calibrated = core::calibrate(points, {{scale, r0, weighted}, core::default_coverage, accept_implausible});
+    const auto calibrated = core::calibrate(points, {.fit = {scale, r0, weighted}, .coverage = core::default_coverage, .accept_implausible = accept_implausible});
     if (const auto* refusal = std::get_if<core::calibration_refusal>(&calibrated)) {
-        throw py::value_error(refusal->message + (refusal->implausible ? " (accept_implausible=True fits anyway)" : ""));
+        throw py::value_error(refusal->message + (refusal->why == core::calibration_refusal::implausible ? " (accept_implausible=True fits anyway)" : ""));
     }
     const core::calibration& k = std::get<core::calibration>(calibrated);
     const core::fitted_coefficients& f = k.fit;
@@ -491,4 +491,5 @@ PYBIND11_MODULE(_core, m) {
     m.def(
         "nominal_r0_of", [](double r0) { return core::nominal_r0_of(r0); },
         "The nominal R0 (50, 100, 200, 500, 1000) within 1 % of r0, or None.");
+    m.def("no_nominal_r0_message", core::no_nominal_r0_message, "Why a fitted R0 stands for no nominal R0.");
 }
