@@ -41,10 +41,12 @@ result<converter> converter::make(const options& o) {
 }
 
 converter::converter(const options& o, const described_sensor& described)
-    : options_(o), conversion_(settings_of(o, described)) {}
+    : reading_{o.what == command::temperature, o.decimal_comma, o.coverage.value_or(vornconv::core::default_coverage),
+               o.range},
+      conversion_(settings_of(o, described)) {}
 
 outcome converter::convert_text(std::string_view text, double* input) const {
-    const parsed_number x = options_.decimal_comma ? parse_decimal_comma(text) : parse_number(text);
+    const parsed_number x = reading_.decimal_comma ? parse_decimal_comma(text) : parse_number(text);
     if (input != nullptr) {
         *input = x.value;
     }
@@ -54,27 +56,27 @@ outcome converter::convert_text(std::string_view text, double* input) const {
     if (x.status == number_status::too_large) {
         return {0.0, problem::too_large};
     }
-    return options_.what == command::temperature ? conversion_.temperature_side(x.value)
+    return reading_.temperatures ? conversion_.temperature_side(x.value)
                                                  : conversion_.resistance_side(x.value);
 }
 
 double converter::uncertainty_of(double input, const outcome& result) const {
-    const bool temperature = options_.what == command::temperature;
-    return conversion_.expanded_uncertainty(temperature ? result.value : input, options_.coverage.value_or(vornconv::core::default_coverage),
+    const bool temperature = reading_.temperatures;
+    return conversion_.expanded_uncertainty(temperature ? result.value : input, reading_.coverage,
                                             temperature);
 }
 
-std::string_view converter::temperature_unit() const { return vornconv::core::unit_of(options_.scale); }
+std::string_view converter::temperature_unit() const { return vornconv::core::unit_of(conversion_.settings().scale); }
 
 std::string_view converter::result_unit() const {
-    return options_.what == command::temperature ? temperature_unit() : resistance_unit();
+    return reading_.temperatures ? temperature_unit() : resistance_unit();
 }
 
 std::string converter::describe(const outcome& bad, std::string_view text) const {
     const std::string quoted = quote(trim_blanks(text));
     switch (bad.trouble) {
     case problem::not_a_number:
-        if (!options_.decimal_comma && parse_decimal_comma(trim_blanks(text)).status == number_status::ok) {
+        if (!reading_.decimal_comma && parse_decimal_comma(trim_blanks(text)).status == number_status::ok) {
             return "not a number: " + quoted + " (with a decimal comma? --decimal-comma reads it)";
         }
         return "not a number: " + quoted;
@@ -83,23 +85,23 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
     case problem::out_of_range: {
         const vornconv::core::curve& equation = conversion_.settings().equation;
         const std::string temperatures =
-            options_.range ? number_text((*options_.range)[0]) + " to " + number_text((*options_.range)[1]) + " " +
+            reading_.range ? number_text((*reading_.range)[0]) + " to " + number_text((*reading_.range)[1]) + " " +
                                  std::string(temperature_unit())
-                           : vornconv::core::default_range_text(equation, options_.scale);
+                           : vornconv::core::default_range_text(equation, conversion_.settings().scale);
         if (!vornconv::core::extends_beyond_range(equation)) {
             return "out of range: " + quoted + " (outside " +
-                   (options_.what == command::temperature ? std::string("the resistances of ") : std::string()) +
+                   (reading_.temperatures ? std::string("the resistances of ") : std::string()) +
                    temperatures + ")";
         }
-        if (options_.what == command::temperature) {
+        if (reading_.temperatures) {
             return "out of range: " + quoted + " (outside the resistances of " + temperatures +
                    "; --range none converts anyway)";
         }
         // The check is made in Celsius; where the scale is another, say what
         // the input came to, rounding included.
         const std::string celsius =
-            options_.scale == VORN_SCALE_FAHRENHEIT || options_.scale == VORN_SCALE_KELVIN
-                ? number_text(vornconv::core::to_celsius(bad.value, options_.scale)) + " " +
+            conversion_.settings().scale == VORN_SCALE_FAHRENHEIT || conversion_.settings().scale == VORN_SCALE_KELVIN
+                ? number_text(vornconv::core::to_celsius(bad.value, conversion_.settings().scale)) + " " +
                       std::string(vornconv::core::unit_of(VORN_SCALE_CELSIUS)) + ", "
                 : "";
         return "out of range: " + quoted + " (" + celsius + "outside " + temperatures +
@@ -115,7 +117,7 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
                number_text(f.span_hi) + " " + std::string(temperature_unit()) + "; --extrapolate converts anyway)";
     }
     case problem::no_result:
-        return (options_.what == command::temperature ? "no solution for " : "no result for ") + quoted;
+        return (reading_.temperatures ? "no solution for " : "no result for ") + quoted;
     case problem::none:
         break;
     }

@@ -4,11 +4,14 @@
 // messages. The arithmetic is the core's.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/conversion.h"
+#include "core/fit.h"
 #include "failure.h"
 #include "options.h"
 
@@ -16,6 +19,14 @@ namespace vornconv_cli {
 
 using vornconv::core::outcome;
 using vornconv::core::problem;
+
+// What a conversion takes from the options besides the core's settings.
+struct reading {
+    bool temperatures = false;   // resistances in, temperatures out
+    bool decimal_comma = false;  // values are read with a decimal comma
+    double coverage = vornconv::core::default_coverage;  // k of --uncertainty
+    std::optional<std::array<double, 2>> range;  // the range given, in the scale, which messages quote
+};
 
 class converter {
 public:
@@ -58,7 +69,7 @@ public:
 private:
     converter(const options& o, const struct described_sensor& described);
 
-    const options& options_;
+    reading reading_;
     vornconv::core::conversion conversion_;
 };
 

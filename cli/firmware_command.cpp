@@ -15,6 +15,30 @@ namespace {
 
 namespace core = vornconv::core;
 
+// What `firmware` takes from the options.
+struct firmware_settings {
+    std::string name;
+    double unit;
+    double max_error;
+    core::firmware_type type;
+    std::optional<double> from, to;  // in the scale; nullopt: the range's end
+    std::optional<output_format> summary;  // --format text or csv: every step's figures instead of a header
+};
+
+firmware_settings firmware_settings_of(const options& o) {
+    firmware_settings s;
+    s.name = o.name.empty() ? "vornconv" : o.name;
+    s.unit = o.unit.value_or(0.01);
+    s.max_error = o.max_error.value_or(s.unit);
+    s.type = o.integer_type;
+    s.from = o.from;
+    s.to = o.to;
+    if (o.has("--format") && o.format != output_format::c) {
+        s.summary = o.format;
+    }
+    return s;
+}
+
 struct firmware_plan {
     std::string name;
     double unit;
@@ -39,12 +63,12 @@ result<std::uint32_t> code_of(const converter& c, double t) {
     return static_cast<std::uint32_t>(code.value);
 }
 
-result<firmware_plan> plan_of(const options& o, const converter& c) {
+result<firmware_plan> plan_of(const firmware_settings& o, const converter& c) {
     firmware_plan plan;
-    plan.name = o.name.empty() ? "vornconv" : o.name;
-    plan.unit = o.unit.value_or(0.01);
-    plan.max_error = o.max_error.value_or(plan.unit);
-    plan.type = o.integer_type;
+    plan.name = o.name;
+    plan.unit = o.unit;
+    plan.max_error = o.max_error;
+    plan.type = o.type;
     const std::optional<core::measurement_range>& range = c.core_conversion().settings().range;
     if ((!o.from || !o.to) && !range) {
         return usage_failure("firmware: --range none needs --from and --to");
@@ -161,9 +185,7 @@ void print_summary(const firmware_plan& plan, const converter& c, const std::vec
     }
 }
 
-}  // namespace
-
-result<int> print_firmware(const options& o, const converter& c, output& out) {
+result<int> print_firmware(const firmware_settings& o, const converter& c, output& out) {
     const result<firmware_plan> planned = plan_of(o, c);
     if (!planned.ok()) {
         return planned.error();
@@ -181,8 +203,8 @@ result<int> print_firmware(const options& o, const converter& c, output& out) {
                              (plan.type == core::firmware_type::int16 ? " (or --type int32)" : ""));
     }
     const core::firmware_plan& tables = std::get<core::firmware_plan>(planned_tables);
-    if (o.has("--format") && o.format != output_format::c) {
-        print_summary(plan, c, tables.steps, o.format == output_format::csv, out);
+    if (o.summary) {
+        print_summary(plan, c, tables.steps, *o.summary == output_format::csv, out);
         return 0;
     }
     if (!tables.best) {
@@ -199,9 +221,11 @@ result<int> print_firmware(const options& o, const converter& c, output& out) {
     return 0;
 }
 
+}  // namespace
+
 result<int> run_firmware(const options& o, output& out) {
     const result<converter> made = converter::make(o);
-    return made.ok() ? print_firmware(o, made.value(), out) : result<int>(made.error());
+    return made.ok() ? print_firmware(firmware_settings_of(o), made.value(), out) : result<int>(made.error());
 }
 
 }  // namespace vornconv_cli

@@ -10,11 +10,9 @@
 
 namespace vornconv_cli {
 
-// Prints the header or the summary and returns the exit status, or fails
-// with a usage error before any output.
-result<int> print_firmware(const options& o, const converter& c, output& out);
-
-// `vornconv firmware`: the converter of the options, then its header.
+// `vornconv firmware`: the converter and the header's settings from the
+// options, then the header or the summary; the exit status, or a usage
+// error before any output.
 result<int> run_firmware(const options& o, output& out);
 
 }  // namespace vornconv_cli

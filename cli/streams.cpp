@@ -46,14 +46,9 @@ void report_read_failure(const line_reader& lines, const input_file& in, bool& a
     }
 }
 
-// The digits for a result: codes are whole numbers and print as such.
-int result_digits(const options& o) {
-    return o.what != command::temperature && o.raw.codes() ? -1 : o.digits;
-}
-
 // One value of the value forms: its output line, and a message if it is
 // bad, which names where it came from ("argument 2", "line 7").
-bool convert_value(const options& o, const converter& c, output& out, std::string_view text,
+bool convert_value(const stream_settings& o, const converter& c, output& out, std::string_view text,
                    const std::string& where, long number) {
     double input = 0.0;
     const outcome result = c.convert_text(text, &input);
@@ -63,7 +58,7 @@ bool convert_value(const options& o, const converter& c, output& out, std::strin
         out.put(',');
     }
     if (result.trouble == problem::none) {
-        out.number(result.value, result_digits(o));
+        out.number(result.value, o.result_digits);
     }
     // With --uncertainty, U follows in a column of its own.
     if (o.uncertainty && (csv || result.trouble == problem::none)) {
@@ -82,7 +77,7 @@ bool convert_value(const options& o, const converter& c, output& out, std::strin
 
 }  // namespace
 
-int convert_arguments(const options& o, const converter& c, output& out) {
+int convert_arguments(const stream_settings& o, const converter& c, output& out) {
     bool all_good = true;
     for (std::size_t i = 0; i < o.values.size(); ++i) {
         all_good = convert_value(o, c, out, o.values[i], std::string("argument"), static_cast<long>(i) + 1) && all_good;
@@ -90,7 +85,7 @@ int convert_arguments(const options& o, const converter& c, output& out) {
     return all_good ? 0 : exit_bad_values;
 }
 
-result<int> convert_lines(const options& o, const converter& c, output& out, const input_file& in) {
+result<int> convert_lines(const stream_settings& o, const converter& c, output& out, const input_file& in) {
     bool all_good = true;
     long number = 0;
     const std::string where = prefix_of(in) + "line";
@@ -117,8 +112,8 @@ namespace {
 // The columns of --column, once the header (if any) has named them.
 class column_converter {
 public:
-    column_converter(const options& o, const converter& c, output& out, std::string prefix)
-        : options_(o), conversion_(c), out_(out), prefix_(std::move(prefix)), header_pending_(o.header_line()) {
+    column_converter(const stream_settings& o, const converter& c, output& out, std::string prefix)
+        : settings_(o), conversion_(c), out_(out), prefix_(std::move(prefix)), header_pending_(o.header_line) {
         for (const column_ref& column : o.columns) {
             indices_.push_back(column.number - 1);  // names are resolved by the header
             labels_.push_back("column " + std::to_string(column.number));
@@ -143,26 +138,26 @@ public:
         }
         number_ = first;
         crlf_ = crlf;
-        if (skipped_ < options_.skip) {
+        if (skipped_ < settings_.skip) {
             ++skipped_;
             pass(text);
         } else if (blank(text) || (header_pending_ && passes_through(text))) {
             pass(text);
-        } else if (header_pending_ && options_.named_columns() && !holds_every_name(text)) {
+        } else if (header_pending_ && settings_.named_columns && !holds_every_name(text)) {
             if (first_candidate_.empty()) {
                 first_candidate_ = text;
             }
             pass(text);
         } else if (header_pending_) {
             header(text);
-            header_lines_left_ = options_.header_lines - 1;
+            header_lines_left_ = settings_.header_lines - 1;
         } else if (header_lines_left_ > 0) {
             --header_lines_left_;
-            const bool closed = split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+            const bool closed = split_fields(text, settings_.delimiter, static_cast<std::size_t>(-1), fields_);
             out_.put(text);
             pad_to_header(text, fields_.size(), closed);
             for (std::size_t k = 0; k < indices_.size() * (uncertainty_ ? 2 : 1); ++k) {
-                out_.put(options_.delimiter);
+                out_.put(settings_.delimiter);
             }
             end_line();
         } else {
@@ -175,7 +170,7 @@ public:
     bool open(std::string_view text) {
         return text.find('"') != std::string_view::npos && !blank(text) &&
                !(header_pending_ && passes_through(text)) &&
-               !split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+               !split_fields(text, settings_.delimiter, static_cast<std::size_t>(-1), fields_);
     }
 
     // A quote still open at the end of the input: the record is printed as it
@@ -205,9 +200,9 @@ public:
         }
         // The first name that no line held, and a hint where the delimiter
         // seems wrong.
-        split_fields(first_candidate_, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+        split_fields(first_candidate_, settings_.delimiter, static_cast<std::size_t>(-1), fields_);
         std::string missing;
-        for (const column_ref& column : options_.columns) {
+        for (const column_ref& column : settings_.columns) {
             if (!column.name.empty() && missing.empty() && !holds_every_name(first_candidate_, column.name)) {
                 missing = column.name;
             }
@@ -247,7 +242,7 @@ private:
 
     // Where a line holds tabs or ';' but no delimiter: the likely delimiter.
     std::string delimiter_hint(std::string_view text) const {
-        if (text.find(options_.delimiter) == std::string_view::npos) {
+        if (text.find(settings_.delimiter) == std::string_view::npos) {
             if (text.find('\t') != std::string_view::npos) {
                 return "; the fields seem separated by tabs: --delimiter tab";
             }
@@ -260,8 +255,8 @@ private:
 
     // Whether a line's fields hold every name of LIST (or the one name given).
     bool holds_every_name(std::string_view text, const std::string& only = {}) {
-        split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
-        for (const column_ref& column : options_.columns) {
+        split_fields(text, settings_.delimiter, static_cast<std::size_t>(-1), fields_);
+        for (const column_ref& column : settings_.columns) {
             if (column.name.empty() || (!only.empty() && column.name != only)) {
                 continue;
             }
@@ -295,14 +290,14 @@ private:
         std::size_t count = split;
         if (split == wanted_ && wanted_ < header_fields_) {
             if (text.find('"') == std::string_view::npos) {
-                count = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), options_.delimiter));
+                count = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), settings_.delimiter));
             } else {
-                split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), all_fields_);
+                split_fields(text, settings_.delimiter, static_cast<std::size_t>(-1), all_fields_);
                 count = all_fields_.size();
             }
         }
         for (; count < header_fields_; ++count) {
-            out_.put(options_.delimiter);
+            out_.put(settings_.delimiter);
         }
     }
 
@@ -314,15 +309,15 @@ private:
     // The header names the columns; it gains a field <name>_<unit> for each.
     void header(std::string_view text) {
         header_pending_ = false;
-        split_fields(text, options_.delimiter, static_cast<std::size_t>(-1), fields_);
+        split_fields(text, settings_.delimiter, static_cast<std::size_t>(-1), fields_);
         header_fields_ = fields_.size();
         std::vector<std::string> names;
         for (const field& f : fields_) {
             names.push_back(std::string(trim_blanks(field_value(f))));
         }
         out_.put(text);
-        for (std::size_t k = 0; k < options_.columns.size(); ++k) {
-            const column_ref& column = options_.columns[k];
+        for (std::size_t k = 0; k < settings_.columns.size(); ++k) {
+            const column_ref& column = settings_.columns[k];
             if (column.name.empty()) {
                 if (column.number > names.size()) {
                     failure_ = usage_failure(prefix_ + "--column: the header has " + std::to_string(names.size()) +
@@ -340,11 +335,11 @@ private:
             }
             const std::string& name = names[indices_[k]];
             labels_[k] = "column " + std::to_string(indices_[k] + 1) + " (" + quote(name) + ")";
-            out_.put(options_.delimiter);
-            put_field(out_, name + "_" + std::string(conversion_.result_unit()), options_.delimiter);
+            out_.put(settings_.delimiter);
+            put_field(out_, name + "_" + std::string(conversion_.result_unit()), settings_.delimiter);
             if (uncertainty_) {
-                out_.put(options_.delimiter);
-                put_field(out_, name + "_U_" + std::string(conversion_.result_unit()), options_.delimiter);
+                out_.put(settings_.delimiter);
+                put_field(out_, name + "_U_" + std::string(conversion_.result_unit()), settings_.delimiter);
             }
         }
         end_line();
@@ -355,16 +350,16 @@ private:
     // result, or empty for an empty or a bad cell; with --uncertainty each
     // followed by the result's U.
     void record(std::string_view text) {
-        const bool closed = split_fields(text, options_.delimiter, wanted_, fields_);
+        const bool closed = split_fields(text, settings_.delimiter, wanted_, fields_);
         out_.put(text);
         pad_to_header(text, fields_.size(), closed);
         for (std::size_t k = 0; k < indices_.size(); ++k) {
-            out_.put(options_.delimiter);
+            out_.put(settings_.delimiter);
             column(k, text, closed);
             if (uncertainty_) {
-                out_.put(options_.delimiter);
+                out_.put(settings_.delimiter);
                 if (good_) {
-                    out_.number(conversion_.uncertainty_of(input_, last_), options_.digits);
+                    out_.number(conversion_.uncertainty_of(input_, last_), settings_.digits);
                 }
             }
         }
@@ -394,7 +389,7 @@ private:
             bad(k, conversion_.describe(last_, cell));
             return;
         }
-        out_.number(last_.value, result_digits(options_));
+        out_.number(last_.value, settings_.result_digits);
         good_ = true;
     }
 
@@ -403,7 +398,7 @@ private:
         all_good_ = false;
     }
 
-    const options& options_;
+    const stream_settings& settings_;
     const converter& conversion_;
     output& out_;
     std::string prefix_;  // how messages name the input
@@ -414,7 +409,7 @@ private:
     std::vector<field> fields_;
     std::vector<field> all_fields_;     // a whole record's, where its fields are counted
     std::size_t header_fields_ = 0;     // the header's fields; 0 without a header
-    const bool uncertainty_ = options_.uncertainty;
+    const bool uncertainty_ = settings_.uncertainty;
     int skipped_ = 0;                // of the --skip lines
     int header_lines_left_ = 0;      // of the header's later lines
     std::string first_candidate_;    // the first line that could have been the header
@@ -429,7 +424,7 @@ private:
 
 }  // namespace
 
-result<int> convert_columns(const options& o, const converter& c, output& out, const input_file& in) {
+result<int> convert_columns(const stream_settings& o, const converter& c, output& out, const input_file& in) {
     column_converter columns(o, c, out, prefix_of(in));
     line_reader lines(in.file);
     long number = 0;
@@ -473,14 +468,32 @@ result<int> convert_columns(const options& o, const converter& c, output& out, c
     return all_good ? 0 : exit_bad_values;
 }
 
+stream_settings stream_settings_of(const options& o) {
+    stream_settings s;
+    s.format = o.format;
+    s.digits = o.digits;
+    // Codes are whole numbers and print as such.
+    s.result_digits = o.what != command::temperature && o.raw.codes() ? -1 : o.digits;
+    s.uncertainty = o.uncertainty;
+    s.columns = o.columns;
+    s.delimiter = o.delimiter;
+    s.skip = o.skip;
+    s.header_lines = o.header_lines;
+    s.header_line = o.header_line();
+    s.named_columns = o.named_columns();
+    s.values = o.values;
+    return s;
+}
+
 result<int> run_conversion(const options& o, output& out) {
     const result<converter> made = converter::make(o);
     if (!made.ok()) {
         return made.error();
     }
     const converter& c = made.value();
-    if (!o.values.empty()) {
-        return convert_arguments(o, c, out);
+    const stream_settings settings = stream_settings_of(o);
+    if (!settings.values.empty()) {
+        return convert_arguments(settings, c, out);
     }
     inputs in;
     if (checked bad = in.open(o)) {
@@ -488,7 +501,8 @@ result<int> run_conversion(const options& o, output& out) {
     }
     int status = 0;
     for (const input_file& f : in.files()) {
-        const result<int> part = o.columns.empty() ? convert_lines(o, c, out, f) : convert_columns(o, c, out, f);
+        const result<int> part =
+            settings.columns.empty() ? convert_lines(settings, c, out, f) : convert_columns(settings, c, out, f);
         if (!part.ok()) {
             return part;
         }

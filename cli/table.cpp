@@ -142,10 +142,7 @@ void print_text(const table_settings& s, const converter& c, const vornconv::cor
     }
 }
 
-}  // namespace
-
-result<int> print_table(const options& o, const converter& c, output& out) {
-    const table_settings s = table_settings_of(o);
+result<int> print_table(const table_settings& s, const converter& c, output& out) {
     for (const double end : {s.from, s.to}) {
         if (!c.temperature_accepted(end)) {
             const outcome bad{end, problem::out_of_range};
@@ -196,9 +193,11 @@ result<int> print_table(const options& o, const converter& c, output& out) {
     return 0;
 }
 
+}  // namespace
+
 result<int> run_table(const options& o, output& out) {
     const result<converter> made = converter::make(o);
-    return made.ok() ? print_table(o, made.value(), out) : result<int>(made.error());
+    return made.ok() ? print_table(table_settings_of(o), made.value(), out) : result<int>(made.error());
 }
 
 }  // namespace vornconv_cli

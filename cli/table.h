@@ -9,11 +9,9 @@
 
 namespace vornconv_cli {
 
-// Prints the table and returns the exit status, or fails with a usage error
-// before any output if any of its values would be bad.
-result<int> print_table(const options& o, const converter& c, output& out);
-
-// `vornconv table`: the converter of the options, then its table.
+// `vornconv table`: the converter and the table's settings from the options,
+// then the table; the exit status, or a usage error before any output if any
+// of its values would be bad.
 result<int> run_table(const options& o, output& out);
 
 }  // namespace vornconv_cli
