@@ -7,7 +7,7 @@
 
 #include "option_table.h"
 #include "core/catalogue.h"
-#include "core/sensor.h"
+#include "core/curve.h"
 #include "core/version.h"
 
 namespace vornconv_cli {
@@ -161,7 +161,7 @@ std::string coefficient_set_lines() {
         if (entry.built_in) {
             char digits[32];
             std::snprintf(digits, sizeof digits, "%.6g",
-                          vornconv::core::certificate_of(entry.coefficients()).alpha);
+                          vornconv::core::mean_slope(vornconv::core::curve_of(entry, 100.0)));
             alpha = digits;
         }
         text += padded(name, 12, "");

@@ -93,7 +93,7 @@ message read_set(options& o, std::string_view name, std::string_view value) {
     if (entry == nullptr) {
         return expected(name, expand_words("{sets, or}", for_all), value);
     }
-    o.type = entry->type_code;
+    o.set = entry;
     return std::nullopt;
 }
 
@@ -381,7 +381,7 @@ const option_row rows[] = {
      .relations = {{{relation_kind::excludes,
                      {"--user", "--alpha", "--delta", "--beta"},
                      "--set: user coefficients need --set user",
-                     [](const options& o) { return o.type == VORN_TYPE_USER; }}}}},
+                     [](const options& o) { return o.set != nullptr && !o.set->built_in; }}}}},
     {.name = "--user",
      .placeholder = "A,B,C",
      .group = sensor,

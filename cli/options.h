@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/catalogue.h"
 #include "core/conversion.h"
 #include "core/firmware_table.h"
 #include "core/its90.h"
@@ -39,7 +40,7 @@ struct options {
     command what = command::resistance;
 
     std::optional<double> r0;           // --r0
-    std::optional<std::int32_t> type;   // --set: a type code
+    const vornconv::core::catalogue_entry* set = nullptr;  // --set: a row of the catalogue; nullptr: IEC
     vornconv::core::scale_code scale = VORN_SCALE_CELSIUS;
     std::optional<std::array<double, 3>> user;
     std::optional<double> alpha, delta, beta;

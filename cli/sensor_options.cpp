@@ -48,20 +48,16 @@ result<described_sensor> sensor_of(const options& o) {
         }
         return described_sensor{std::get<vornconv::core::its90::sprt>(made), std::nullopt};
     }
-    vornconv::core::cvd_curve cvd;
-    cvd.r0 = o.r0.value_or(cvd.r0);
-    if (o.user) {
-        cvd.set = {(*o.user)[0], (*o.user)[1], (*o.user)[2]};
-        cvd.type_code = VORN_TYPE_USER;
-    } else if (o.alpha) {
-        cvd.set = vornconv::core::coefficients_of({*o.alpha, o.delta.value_or(0.0), o.beta.value_or(0.0)});
-        cvd.type_code = VORN_TYPE_USER;
-    } else {
-        const vornconv::core::catalogue_entry& entry = vornconv::core::set_of_type(o.type.value_or(VORN_TYPE_IEC));
-        cvd.set = entry.coefficients();
-        cvd.type_code = entry.type_code;
+    const double r0 = o.r0.value_or(vornconv::initial_state.r0);
+    if (o.user || o.alpha) {
+        const vornconv::core::coefficient_set set =
+            o.user ? vornconv::core::coefficient_set{(*o.user)[0], (*o.user)[1], (*o.user)[2]}
+                   : vornconv::core::coefficients_of({*o.alpha, o.delta.value_or(0.0), o.beta.value_or(0.0)});
+        return described_sensor{vornconv::core::cvd_curve{r0, set, VORN_TYPE_USER}, std::nullopt};
     }
-    return described_sensor{cvd, std::nullopt};
+    return described_sensor{
+        vornconv::core::curve_of(o.set != nullptr ? *o.set : vornconv::core::catalogue[VORN_TYPE_IEC], r0),
+        std::nullopt};
 }
 
 }  // namespace vornconv_cli

@@ -28,6 +28,24 @@ measurement_range subrange_range(const its90::sprt& s, scale_code scale) {
 
 }  // namespace
 
+curve curve_of(const catalogue_entry& row, double r0) {
+    switch (row.family) {
+    case curve_family::callendar_van_dusen:
+        break;
+    }
+    return cvd_curve{r0, row.coefficients(), row.type_code};
+}
+
+double mean_slope(const curve& c) {
+    return std::visit(overloaded{[&](const cvd_curve& v) { return certificate_of(v.set).alpha; },
+                                 [&](const its90::sprt& s) {
+                                     return (its90::resistance(s, to_kelvin(100.0, VORN_SCALE_CELSIUS)) -
+                                             its90::resistance(s, to_kelvin(0.0, VORN_SCALE_CELSIUS))) /
+                                            (100.0 * its90::resistance(s, to_kelvin(0.0, VORN_SCALE_CELSIUS)));
+                                 }},
+                      c);
+}
+
 double fine_temperature(const curve& c, double r, scale_code scale) {
     return std::visit(
         overloaded{[&](const cvd_curve& v) { return from_celsius(fine_celsius(r, v.set, v.r0), scale); },

@@ -56,6 +56,14 @@ inline double temperature(const curve& c, double r, scale_code scale) {
         c);
 }
 
+// The curve of a catalogue row with R0 (the user row: the IEC set, until
+// coefficients are given).
+curve curve_of(const catalogue_entry& row, double r0);
+
+// The mean slope from 0 to 100 degC per ohm of R0, per degC: a
+// certificate's alpha.
+double mean_slope(const curve& c);
+
 // The temperature at r as closely as double precision tells it: the
 // reference against which tables are proven. NaN where there is none.
 double fine_temperature(const curve& c, double r, scale_code scale);

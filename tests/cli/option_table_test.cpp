@@ -232,7 +232,8 @@ TEST(OptionTable, ValuesAndSettingsAsRead) {
     const options& o = std::get<options>(result);
     EXPECT_EQ(command::temperature, o.what);
     EXPECT_EQ(1000.0, o.r0);
-    EXPECT_EQ(VORN_TYPE_US, o.type);
+    ASSERT_NE(nullptr, o.set);
+    EXPECT_EQ(VORN_TYPE_US, o.set->type_code);
     EXPECT_EQ(VORN_SCALE_KELVIN, o.scale);
     EXPECT_EQ((std::vector<std::string_view>{"-5", "--x"}), o.values);
     EXPECT_TRUE(o.has("--set"));
