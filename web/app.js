@@ -39,8 +39,8 @@ function sensor() {
     if (alpha === null || delta === null || beta === null) problem("certificate-error", "α, δ, β: expected three numbers");
     else abc = vc.certificate(alpha, delta, beta);
   } else {
-    abc = vc.setCoefficients(Number(set));
     setCode = Number(set);
+    abc = sets.find((entry) => entry.row === setCode).coefficients;
   }
   const reading = $("reading").value;
   document.querySelectorAll(".raw").forEach((e) => { e.hidden = reading === "ohm"; });
@@ -62,9 +62,11 @@ function sensor() {
   problem("lead-error", lead !== null && lead >= 0 ? null : "leads: expected a resistance of zero or more ohms");
   if (!ok) return null;
   const scale = $("scale").value;
-  $("coefficients-note").textContent = `A = ${numberText(abc[0])}, B = ${numberText(abc[1])}, C = ${numberText(abc[2])}`;
+  $("coefficients-note").textContent = abc
+    ? `A = ${numberText(abc[0])}, B = ${numberText(abc[1])}, C = ${numberText(abc[2])}`
+    : sets.find((entry) => entry.row === setCode).curve;
   return {
-    r0, a: abc[0], b: abc[1], c: abc[2], scale, set: setCode,
+    r0, a: abc?.[0] ?? NaN, b: abc?.[1] ?? NaN, c: abc?.[2] ?? NaN, scale, set: setCode,
     range: $("range").value === "IEC" ? "IEC" : null,
     rref: reading === "ohm" ? null : rref,
     adcBits: reading === "code" ? bits : 0,
@@ -213,7 +215,7 @@ function plots() {
 
   const nominal = vc.nominalR0(s.r0) ?? s.r0;
   const element = $("element").value;
-  const deviation = grid.map((t) => [t, vc.curveDeviation(s.r0, s.a, s.b, s.c, s.scale, t, nominal)]);
+  const deviation = grid.map((t) => [t, vc.curveDeviation(s, t, nominal)]);
   let reach = 0.1;
   for (const [, d] of deviation) if (Number.isFinite(d)) reach = Math.max(reach, Math.abs(d));
   const dPlot = new Plot({
@@ -342,12 +344,11 @@ async function main() {
   }
   // The built-in sets of the core's catalogue, before the user's own.
   const setList = $("set");
-  sets.forEach(({ type, name, curve }, i) => {
-    setList.insertBefore(new Option(`${name}: ${curve}`, String(type)), setList.options[i]);
+  sets.forEach(({ row, name, curve }, i) => {
+    setList.insertBefore(new Option(`${name}: ${curve}`, String(row)), setList.options[i]);
   });
   setList.selectedIndex = 0;
-  const [a, b, c] = vc.setCoefficients(sets[0].type);
-  const ends = vc.range({ r0: 100, a, b, c, scale: "C", range: "IEC" });
+  const ends = vc.range({ r0: 100, set: sets[0].row, scale: "C", range: "IEC" });
   $("range").options[0].text = `${numberText(ends[0])} to ${numberText(ends[1])} ${units.C}, the equation's range`;
   const version = vc.libraryVersion();
   $("status").textContent = "Ready.";

@@ -59,14 +59,18 @@ enum setting {
     setting_rref,      // NaN: none
     setting_adc_bits,  // 0: none
     setting_lead,      // NaN: none
-    setting_type,      // the set's type code, 4 for coefficients given
+    setting_row,       // the catalogue's row of a built-in curve; -1 for A, B, C given
     setting_count,
 };
 
 core::conversion conversion_of(const double* s) {
     core::conversion_settings settings;
-    settings.equation = core::cvd_curve{s[setting_r0], {s[setting_a], s[setting_b], s[setting_c]},
-                                        static_cast<std::int32_t>(s[setting_type])};
+    const double row = s[setting_row];
+    if (row >= 0.0 && row < static_cast<double>(core::catalogue.size())) {
+        settings.equation = core::curve_of(core::catalogue[static_cast<std::size_t>(row)], s[setting_r0]);
+    } else {
+        settings.equation = core::cvd_curve{s[setting_r0], {s[setting_a], s[setting_b], s[setting_c]}, VORN_TYPE_USER};
+    }
     settings.scale = static_cast<core::scale_code>(s[setting_scale]);
     if (s[setting_range] == 1.0) {
         settings.range = core::default_range(settings.equation, settings.scale);
@@ -256,8 +260,12 @@ VC_EXPORT(vc_words) int vc_words(int what, int i) {
     switch (what) {
     case 0:
     case 1:
-        if (index >= core::catalogue.size() || !core::catalogue[index].built_in) {
+        // Every row, its words empty where it is no built-in curve.
+        if (index >= core::catalogue.size()) {
             return -1;
+        }
+        if (!core::catalogue[index].built_in) {
+            return give_text({});
         }
         return give_text(std::string(what == 0 ? core::catalogue[index].name : core::catalogue[index].curve));
     case 2:
@@ -279,13 +287,6 @@ VC_EXPORT(vc_words) int vc_words(int what, int i) {
     }
 }
 
-// The type code of the i-th set of the catalogue, or -1 past the last.
-VC_EXPORT(vc_set_type) int vc_set_type(int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < core::catalogue.size()
-               ? core::catalogue[static_cast<std::size_t>(i)].type_code
-               : -1;
-}
-
 // The coverage factor k of expanded uncertainties where none is given.
 VC_EXPORT(vc_default_coverage) double vc_default_coverage() { return core::default_coverage; }
 
@@ -300,20 +301,26 @@ VC_EXPORT(vc_tolerance) double vc_tolerance(int k, int element, double t, int sc
                               static_cast<core::scale_code>(scale));
 }
 
-// The IEC curve's temperature for the resistance of the curve (r0; a, b,
-// c) at t, minus t: its deviation from the IEC curve with nominal R0.
-VC_EXPORT(vc_curve_deviation)
-double vc_curve_deviation(double r0, double a, double b, double c, int scale, double t, double nominal_r0) {
-    return core::curve_deviation({r0, {a, b, c}, static_cast<core::scale_code>(scale)}, t, nominal_r0);
+// The IEC curve's temperature for the resistance of the settings' curve at
+// t, minus t: its deviation from the IEC curve with nominal R0.
+VC_EXPORT(vc_curve_deviation) double vc_curve_deviation(const double* settings, double t, double nominal_r0) {
+    const core::conversion c = conversion_of(settings);
+    const core::scale_code scale = c.settings().scale;
+    return core::deviation_from_iec(t, core::resistance(c.settings().equation, t, scale), nominal_r0, scale);
 }
 
-// The A, B, C of a built-in set by type code (0 IEC, 1, 2 US, 3), as the
-// library holds them when loaded.
-VC_EXPORT(vc_set_coefficients) void vc_set_coefficients(int type, double* abc) {
-    const core::coefficient_set& set = core::set_of_type(type).coefficients();
+// The A, B, C of a row of the catalogue, as the library holds them when
+// loaded: 1, or 0 where the row has none (another family's curve).
+VC_EXPORT(vc_set_coefficients) int vc_set_coefficients(int row, double* abc) {
+    if (row < 0 || static_cast<std::size_t>(row) >= core::catalogue.size() ||
+        !core::catalogue[static_cast<std::size_t>(row)].has_coefficients()) {
+        return 0;
+    }
+    const core::coefficient_set& set = core::catalogue[static_cast<std::size_t>(row)].coefficients();
     abc[0] = set.a;
     abc[1] = set.b;
     abc[2] = set.c;
+    return 1;
 }
 
 // A, B, C of a certificate's alpha, delta and beta.

@@ -11,7 +11,8 @@ export const scales = { C: 0, F: 1, K: 2 };
 export const units = {};
 export const unitWords = {};
 // The core's words, filled in by load(): the tolerance classes by name, the
-// problems of a conversion by code, the built-in sets ({ type, name, curve }).
+// problems of a conversion by code, the built-in curves of the catalogue
+// ({ row, name, curve, coefficients: [A, B, C], or null for another family's }).
 export const classes = [];
 export const problems = {};
 export const sets = [];
@@ -40,7 +41,9 @@ export async function load(source = "vornconv.wasm") {
   const units = words(5);
   words(4).forEach((name, i) => coefficients.push({ name, unit: units[i] }));
   const curves = words(1);
-  words(0).forEach((name, i) => sets.push({ type: v.x.vc_set_type(i), name, curve: curves[i] }));
+  words(0).forEach((name, row) => {
+    if (name !== "") sets.push({ row, name, curve: curves[row], coefficients: v.setCoefficients(row) });
+  });
   for (const [name, code] of Object.entries(scales)) {
     units[name] = v.scaleText(code, true);
     unitWords[name] = v.scaleText(code, false);
@@ -124,13 +127,13 @@ export class Vornconv {
   }
 
   // settings: { r0, a, b, c, scale ("C"|"F"|"K"), range: "IEC" | null |
-  // [lo, hi], rref, adcBits, lead, set (the type code of a built-in set;
-  // none for coefficients given) }
+  // [lo, hi], rref, adcBits, lead, set (the catalogue's row of a built-in
+  // curve, whose own constants then hold; none for A, B, C given) }
   settingsAt(s) {
     const range = s.range === "IEC" ? 1 : s.range ? 2 : 0;
     const [lo, hi] = Array.isArray(s.range) ? s.range : [NaN, NaN];
     this.put(this.scratch, [s.r0, s.a, s.b, s.c, scales[s.scale], range, lo, hi,
-      s.rref ?? NaN, s.adcBits ?? 0, s.lead ?? NaN, s.set ?? 4]);
+      s.rref ?? NaN, s.adcBits ?? 0, s.lead ?? NaN, s.set ?? -1]);
     return this.scratch;
   }
 
@@ -154,8 +157,9 @@ export class Vornconv {
     return this.view().getInt32(this.scratch, true);
   }
 
-  setCoefficients(type) {
-    this.x.vc_set_coefficients(type, this.scratch);
+  // A, B, C of a row of the catalogue, or null where it has none.
+  setCoefficients(row) {
+    if (!this.x.vc_set_coefficients(row, this.scratch)) return null;
     return [this.get(this.scratch), this.get(this.scratch, 1), this.get(this.scratch, 2)];
   }
 
@@ -178,8 +182,8 @@ export class Vornconv {
     return this.x.vc_tolerance(classes.indexOf(cls), element === "film" ? 1 : 0, t, scales[scale]);
   }
 
-  curveDeviation(r0, a, b, c, scale, t, nominalR0) {
-    return this.x.vc_curve_deviation(r0, a, b, c, scales[scale], t, nominalR0);
+  curveDeviation(settings, t, nominalR0) {
+    return this.x.vc_curve_deviation(this.settingsAt(settings), t, nominalR0);
   }
 
   nominalR0(r0) {

@@ -149,3 +149,30 @@ def test_default_range_is_the_converters_in_every_scale(scale):
     top = {"C": 850.0, "F": 1562.0, "K": 1123.15}[scale]
     assert not math.isnan(vornconv.resistance(top, scale=scale))
     assert math.isnan(vornconv.resistance(math.nextafter(top, math.inf), scale=scale))
+
+
+# The catalogue's rows through the ufuncs of rows: a row of the library's
+# equation gives the bits of the equation's own ufunc, whatever the scale,
+# range and R0; what names no curve gives NaN.
+@pytest.mark.parametrize("scale", ["C", "F", "K"])
+@pytest.mark.parametrize("ends", [(-math.inf, math.inf), (math.nan, math.nan), (-50.0, 300.0)])
+def test_rows_of_the_library_equation_convert_as_their_coefficients(scale, ends):
+    sets = vornconv._core.built_in_sets
+    rows = {name: row for row, name in enumerate(vornconv.CURVES)}
+    rng = np.random.default_rng(11)
+    r0 = rng.uniform(20.0, 2000.0, 4000)
+    t = rng.uniform(-300.0, 1200.0, 4000)
+    for name, abc in sets.items():
+        forward = vornconv.ufuncs.resistance[scale](t, r0, *abc, *ends)
+        assert bits(vornconv.ufuncs.resistance_of_row[scale](t, r0, rows[name], *ends)) == bits(forward)
+        r = forward * rng.uniform(0.9, 1.1, forward.size)
+        assert bits(vornconv.ufuncs.temperature_of_row[scale](r, r0, rows[name], *ends)) == bits(
+            vornconv.ufuncs.temperature[scale](r, r0, *abc, *ends))
+
+
+def test_rows_that_name_no_curve_give_nan():
+    row = vornconv.ufuncs.resistance_of_row["C"]
+    assert math.isnan(row(0.0, 100.0, 1000.0, -math.inf, math.inf))  # beyond the catalogue
+    for r0, which in [(100.0, -1.0), (100.0, 0.5), (100.0, math.nan), (0.0, 0.0), (-100.0, 0.0), (math.nan, 0.0)]:
+        assert math.isnan(row(0.0, r0, which, -math.inf, math.inf)), (r0, which)
+    assert row(0.0, 100.0, 0.0, -math.inf, math.inf) == 100.0

@@ -29,16 +29,20 @@ from . import _core
 __version__: str = _core.version
 """The version of the vornconv library whose code this package runs."""
 
-__all__ = ["Conformity", "Fit", "Points", "fit", "its90", "read_points", "resistance", "temperature", "tolerance",
+__all__ = ["CURVES", "Conformity", "Fit", "Points", "fit", "its90", "read_points", "resistance", "temperature", "tolerance",
            "ufuncs", "__version__"]
 
 Coefficients = Union[str, Tuple[float, float, float]]
 Range = Union[str, Tuple[float, float], None]
 
-# The built-in sets by the converter's names, with their (A, B, C); the
-# scales by name, with their codes; the range over which IEC 60751 defines
-# the equation, in Celsius. All from the compiled core's tables.
+# The built-in sets by the converter's names, with their (A, B, C), and the
+# catalogue's other curves with their rows; the scales by name, with their
+# codes. All from the compiled core's tables.
 _SETS = _core.built_in_sets
+_CURVES = _core.built_in_curves
+
+CURVES: Tuple[str, ...] = tuple(_SETS) + tuple(_CURVES)
+"""The names that coefficients= takes, as the converter's --set does."""
 _SCALES = _core.scales
 
 
@@ -75,9 +79,13 @@ def _real(name: str, value: object) -> object:
     return value
 
 
-def _coefficients(value: Coefficients) -> Tuple[object, object, object]:
-    expected = f"one of {_listed(_SETS)}, or a tuple (A, B, C) of numbers or arrays"
+def _coefficients(value: Coefficients) -> Tuple[object, ...]:
+    """(A, B, C) of the library's equation, or (row,) of another curve of the
+    catalogue."""
+    expected = f"one of {_listed(list(_SETS) + list(_CURVES))}, or a tuple (A, B, C) of numbers or arrays"
     if isinstance(value, str):
+        if value in _CURVES:
+            return (_CURVES[value],)
         if value not in _SETS:
             raise ValueError(f"coefficients: expected {expected}, got {value!r}")
         return _SETS[value]
@@ -113,20 +121,24 @@ def _range(value: Range, scale: int) -> Tuple[float, float]:
     return lo, hi
 
 
-ufuncs = types.SimpleNamespace(resistance=dict(_core.resistance_ufuncs), temperature=dict(_core.temperature_ufuncs))
+ufuncs = types.SimpleNamespace(resistance=dict(_core.resistance_ufuncs), temperature=dict(_core.temperature_ufuncs),
+                               resistance_of_row=dict(_core.resistance_of_row_ufuncs),
+                               temperature_of_row=dict(_core.temperature_of_row_ufuncs))
 """The conversions as NumPy ufuncs, one a scale: ufuncs.resistance["C"] and
 ufuncs.temperature["K"], say. Each takes (value, r0, a, b, c, lo, hi), the
 range's ends in the ufunc's scale (NaN ends for no range, -inf and inf for
 the default range of -200 to 850 degC), all broadcast, and out=,
-where=, dtype= as any ufunc does. resistance() and temperature() call them."""
+where=, dtype= as any ufunc does. resistance() and temperature() call them.
+ufuncs.resistance_of_row and temperature_of_row take (value, r0, row, lo,
+hi) for the catalogue's other curves, row as in _core.built_in_curves."""
 
 
-def _convert(ufuncs_of_scale, name, values, r0, coefficients, scale, range, out, where, dtype):
+def _convert(direction, name, values, r0, coefficients, scale, range, out, where, dtype):
     scale_code = _scale(scale)
-    ufunc = ufuncs_of_scale[scale]
     values = _real(name, values)
     r0 = _real("r0", r0)
-    a, b, c = _coefficients(coefficients)
+    curve = _coefficients(coefficients)
+    ufunc = getattr(ufuncs, direction if len(curve) == 3 else direction + "_of_row")[scale]
     lo, hi = _range(range, scale_code)
     keywords = {} if dtype is None else {"dtype": dtype}
     if out is not None:
@@ -137,9 +149,9 @@ def _convert(ufuncs_of_scale, name, values, r0, coefficients, scale, range, out,
         # Masked values are not converted: NaN stands in for them, under the mask.
         mask = np.ma.getmaskarray(values)
         data = np.where(mask, np.nan, np.ma.getdata(values).astype(np.float64))
-        result = ufunc(data, r0, a, b, c, lo, hi, **keywords)
+        result = ufunc(data, r0, *curve, lo, hi, **keywords)
         return np.ma.masked_array(result, mask=np.broadcast_to(mask, np.shape(result)))
-    result = ufunc(values, r0, a, b, c, lo, hi, **keywords)
+    result = ufunc(values, r0, *curve, lo, hi, **keywords)
     if isinstance(result, np.generic):
         # A number gives a float; a 0-d array, a 0-d array as it did.
         return np.asarray(result) if isinstance(values, np.ndarray) else float(result)
@@ -158,8 +170,9 @@ def resistance(t: npt.ArrayLike, *, r0: npt.ArrayLike = ..., coefficients: Coeff
 def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=None, where=True, dtype=None):
     """Resistance in ohms at temperature t in the scale ("C", "F" or "K").
 
-    R0 is the resistance at 0 degC in ohms. coefficients is a built-in set
-    ("IEC", "1", "US", "3") or a tuple (A, B, C). range is "IEC" (-200 to
+    R0 is the resistance at 0 degC in ohms. coefficients is a name of the
+    catalogue (CURVES: "IEC" and the other built-in sets) or a tuple (A, B,
+    C). range is "IEC" (-200 to
     850 degC, whatever the scale), a tuple (lo, hi) in the scale, or None for
     no check; a temperature outside it, checked in Celsius, gives NaN.
 
@@ -172,7 +185,7 @@ def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=N
     Every float64 value has the bits that libvornconv's vorn_get_resistance
     gives with the same settings.
     """
-    return _convert(ufuncs.resistance, "t", t, r0, coefficients, scale, range, out, where, dtype)
+    return _convert("resistance", "t", t, r0, coefficients, scale, range, out, where, dtype)
 
 
 @overload
@@ -197,7 +210,7 @@ def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=
     the bits that libvornconv's vorn_get_temperature gives with the same
     settings.
     """
-    return _convert(ufuncs.temperature, "r", r, r0, coefficients, scale, range, out, where, dtype)
+    return _convert("temperature", "r", r, r0, coefficients, scale, range, out, where, dtype)
 
 
 DEFAULT_COVERAGE = _core.default_coverage

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -26,6 +28,7 @@
 #include "core/array_conversions.h"
 #include "strided_blocks.h"
 #include "core/catalogue.h"
+#include "core/curve.h"
 #include "core/fit.h"
 #include "core/measurement_range.h"
 #include "core/calibration.h"
@@ -151,7 +154,7 @@ py::dict make_ufuncs(const char* direction) {
         "(r, r0, a, b, c, lo, hi) -> temperature in the scale at r ohms; NaN where r lies outside the "
         "resistances of lo..hi in the scale (NaN ends: no range; -inf, inf: -200 to 850 degC).";
     const char* doc = forward ? doc_forward : doc_inverse;
-    static std::vector<std::string> names;  // the ufuncs keep pointers to their names
+    static std::deque<std::string> names;  // the ufuncs keep pointers to their names, which must not move
     py::dict ufuncs;
     for (const core::scale_entry& s : core::scales) {
         names.push_back(std::string(direction) + "_" + std::string(s.name));
@@ -159,6 +162,116 @@ py::dict make_ufuncs(const char* direction) {
         py::object ufunc = s.code == VORN_SCALE_FAHRENHEIT ? make_ufunc<VORN_SCALE_FAHRENHEIT, forward>(name, doc)
                            : s.code == VORN_SCALE_KELVIN   ? make_ufunc<VORN_SCALE_KELVIN, forward>(name, doc)
                                                            : make_ufunc<VORN_SCALE_CELSIUS, forward>(name, doc);
+        ufuncs[py::str(std::string(s.name))] = ufunc;
+    }
+    return ufuncs;
+}
+
+// The arguments of a ufunc of the catalogue's curves: the value, R0, the
+// catalogue row, the range's ends in the scale (NaN: no range; -inf and
+// +inf: the curve's own range), and the result.
+enum row_argument { row_arg_value, row_arg_r0, row_arg_row, row_arg_lo, row_arg_hi, row_arg_out, row_arg_count };
+
+// The curve of a row with R0 and its range, made again only where a value's
+// settings differ from the last one's.
+struct row_curve {
+    double r0 = std::numeric_limits<double>::quiet_NaN();
+    double row = std::numeric_limits<double>::quiet_NaN();
+    double lo = 0.0;
+    double hi = 0.0;
+    std::optional<core::curve> equation;
+    std::optional<core::measurement_range> range;
+
+    // False where the settings name no curve: no row, or R0 not positive.
+    bool set(double r0_, double row_, double lo_, double hi_, core::scale_code scale) {
+        if (r0_ == r0 && row_ == row && (lo_ == lo || (std::isnan(lo_) && std::isnan(lo))) &&
+            (hi_ == hi || (std::isnan(hi_) && std::isnan(hi)))) {
+            return equation.has_value();
+        }
+        r0 = r0_;
+        row = row_;
+        lo = lo_;
+        hi = hi_;
+        equation.reset();
+        range.reset();
+        if (!(row_ >= 0.0 && row_ < static_cast<double>(core::catalogue.size()) && row_ == std::floor(row_) &&
+              r0_ > 0.0 && std::isfinite(r0_))) {
+            return false;
+        }
+        equation = core::curve_of(core::catalogue[static_cast<std::size_t>(row_)], r0_);
+        if (core::default_ends(lo_, hi_)) {
+            range = core::default_range(*equation, scale);
+        } else if (!std::isnan(lo_) && !std::isnan(hi_)) {
+            range = core::range_of(*equation, lo_, hi_, scale, scale);
+        }
+        return true;
+    }
+};
+
+template <class Out, core::scale_code scale, bool forward>
+void row_conversion_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*) {
+    const auto at = [&](int k, npy_intp i) {
+        double x;
+        std::memcpy(&x, args[k] + i * steps[k], sizeof x);
+        return x;
+    };
+    row_curve settings;
+    for (npy_intp i = 0; i < dimensions[0]; ++i) {
+        double result = core::refused;
+        const double x = at(row_arg_value, i);
+        if (settings.set(at(row_arg_r0, i), at(row_arg_row, i), at(row_arg_lo, i), at(row_arg_hi, i), scale)) {
+            if constexpr (forward) {
+                if (!settings.range || settings.range->accepts_temperature(x)) {
+                    result = core::resistance(*settings.equation, x, scale);
+                }
+            } else if (!settings.range || settings.range->accepts_resistance(x)) {
+                result = core::temperature(*settings.equation, x, scale);
+            }
+        }
+        const Out y = static_cast<Out>(result);
+        std::memcpy(args[row_arg_out] + i * steps[row_arg_out], &y, sizeof y);
+    }
+    std::feclearexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO | FE_UNDERFLOW);
+}
+
+template <core::scale_code scale, bool forward>
+struct row_ufunc_loops {
+    static inline PyUFuncGenericFunction functions[] = {row_conversion_loop<double, scale, forward>,
+                                                       row_conversion_loop<float, scale, forward>};
+    static inline void* data[] = {nullptr, nullptr};
+    static inline char types[] = {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                                  NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_FLOAT};
+};
+
+template <core::scale_code scale, bool forward>
+py::object make_row_ufunc(const char* name, const char* doc) {
+    using loops = row_ufunc_loops<scale, forward>;
+    PyObject* ufunc = PyUFunc_FromFuncAndData(loops::functions, loops::data, loops::types, 2, row_arg_count - 1, 1,
+                                              PyUFunc_None, name, doc, 0);
+    if (ufunc == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(ufunc);
+}
+
+// The ufuncs of the catalogue's curves in one direction, by scale name.
+template <bool forward>
+py::dict make_row_ufuncs(const char* direction) {
+    static const char* const doc_forward =
+        "(t, r0, row, lo, hi) -> resistance in ohms at t in the scale of the catalogue row's curve; NaN where t "
+        "lies outside lo..hi in the scale (NaN ends: no range; -inf, inf: the curve's own range).";
+    static const char* const doc_inverse =
+        "(r, r0, row, lo, hi) -> temperature in the scale at r ohms of the catalogue row's curve; NaN where r "
+        "lies outside the resistances of lo..hi (NaN ends: no range; -inf, inf: the curve's own range).";
+    const char* doc = forward ? doc_forward : doc_inverse;
+    static std::deque<std::string> names;  // the ufuncs keep pointers to their names, which must not move
+    py::dict ufuncs;
+    for (const core::scale_entry& s : core::scales) {
+        names.push_back(std::string(direction) + "_of_row_" + std::string(s.name));
+        const char* name = names.back().c_str();
+        py::object ufunc = s.code == VORN_SCALE_FAHRENHEIT ? make_row_ufunc<VORN_SCALE_FAHRENHEIT, forward>(name, doc)
+                           : s.code == VORN_SCALE_KELVIN   ? make_row_ufunc<VORN_SCALE_KELVIN, forward>(name, doc)
+                                                           : make_row_ufunc<VORN_SCALE_CELSIUS, forward>(name, doc);
         ufuncs[py::str(std::string(s.name))] = ufunc;
     }
     return ufuncs;
@@ -422,16 +535,28 @@ py::object its90_subrange(const std::string& word) {
     return s == nullptr ? py::object(py::none()) : py::object(py::int_(s->number));
 }
 
-// The built-in sets: name -> (A, B, C), the names in the catalogue's order.
+// The built-in sets of the library's equation: name -> (A, B, C), the
+// names in the catalogue's order.
 py::dict built_in_sets() {
     py::dict sets;
     for (const core::catalogue_entry& entry : core::catalogue) {
-        if (entry.built_in) {
+        if (entry.built_in && entry.has_coefficients()) {
             const core::coefficient_set& set = entry.coefficients();
             sets[py::str(std::string(entry.name))] = py::make_tuple(set.a, set.b, set.c);
         }
     }
     return sets;
+}
+
+// The other curves of the catalogue: name -> row, for the ufuncs of rows.
+py::dict built_in_curves() {
+    py::dict curves;
+    for (const core::catalogue_entry& entry : core::catalogue) {
+        if (entry.built_in && !entry.has_coefficients()) {
+            curves[py::str(std::string(entry.name))] = core::row_of(entry);
+        }
+    }
+    return curves;
 }
 
 // The scales: name -> scale code.
@@ -452,6 +577,7 @@ PYBIND11_MODULE(_core, m) {
     m.doc() = "The compiled core of vornconv: the library's conversion steps over arrays.";
     m.attr("version") = core::version_string();
     m.attr("built_in_sets") = built_in_sets();
+    m.attr("built_in_curves") = built_in_curves();
     m.attr("scales") = scale_codes();
     py::dict symbols;
     for (const core::scale_entry& s : core::scales) {
@@ -463,6 +589,8 @@ PYBIND11_MODULE(_core, m) {
     m.attr("default_coverage") = core::default_coverage;
     m.attr("resistance_ufuncs") = make_ufuncs<true>("resistance");
     m.attr("temperature_ufuncs") = make_ufuncs<false>("temperature");
+    m.attr("resistance_of_row_ufuncs") = make_row_ufuncs<true>("resistance");
+    m.attr("temperature_of_row_ufuncs") = make_row_ufuncs<false>("temperature");
     m.def(
         "to_celsius",
         [](double x, core::scale_code scale) { return core::to_celsius(x, scale); },
