@@ -24,6 +24,9 @@ constexpr int most_report_rows = 1000;
 // The unit of the scale as a certificate writes it.
 std::string degrees(core::scale_code scale) { return std::string(core::symbol_of(scale)); }
 
+// The ohm as a certificate writes it.
+const std::string ohm(core::symbol_ohm);
+
 std::string num(double x) { return std::isfinite(x) ? number_text(x) : std::string("\u2014"); }
 
 std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
@@ -169,7 +172,7 @@ public:
         std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
         html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
         html += "<link rel=\"icon\" href=\"data:,\">\n";  // no request for a favicon
-        html += "<title>Calibration report: R0 " + num(f_.r0) + " \u03a9, " + html_escaped(core::verdict_text(c_.result)) +
+        html += "<title>Calibration report: R0 " + num(f_.r0) + " " + ohm + ", " + html_escaped(core::verdict_text(c_.result)) +
                 "</title>\n<style>" + style + "</style>\n</head>\n<body>\n<main>\n";
         html += "<h1>Calibration report</h1>\n";
         html += "<p class=\"verdict\" id=\"verdict\">IEC 60751, " +
@@ -199,7 +202,7 @@ private:
         fact("Fit", std::string(f_.r0_fitted ? "R0, " : "R0 fixed, ") + (f_.c_fitted ? "A, B, C" : "A, B") +
                         (f_.weighted ? "; weighted by 1/u_eff\u00b2 (" + std::to_string(f_.passes) + " passes)"
                                      : "; unweighted least squares"));
-        fact("Nominal curve", "IEC 60751, R0 = " + num(c_.settings.nominal_r0) + " \u03a9");
+        fact("Nominal curve", "IEC 60751, R0 = " + num(c_.settings.nominal_r0) + " " + ohm);
         fact("Element", html_escaped(std::string(core::element_description(c_.settings.element))));
         fact("Coverage factor", "k = " + num(k_));
         return s + "</table>\n</section>\n";
@@ -229,7 +232,7 @@ private:
         fact("\u03b1 = A + 100 B", num(f_.alpha) + " " + std::string(core::coefficient_entries[1].symbol));
         fact("\u03b4, \u03b2", num(f_.delta) + ", " + num(f_.beta));
         fact("Degrees of freedom \u03bd", std::to_string(f_.dof));
-        fact("RMS residual", num(f_.rms_residual_ohms) + " \u03a9, " + num(f_.rms_residual_degrees) + " " + deg_);
+        fact("RMS residual", num(f_.rms_residual_ohms) + " " + ohm + ", " + num(f_.rms_residual_degrees) + " " + deg_);
         fact("Birge ratio", f_.weighted && f_.dof > 0 ? num(f_.birge_ratio) : std::string("\u2014"));
         fact("Calibrated span", num(f_.span_lo) + " to " + num(f_.span_hi) + " " + deg_);
         fact("Options for vornconv", "<code>--r0 " + number_text(f_.r0) + " --user " + number_text(f_.a) + "," +
@@ -243,10 +246,10 @@ private:
         std::string s = "<section id=\"points\">\n<h2>Points as read</h2>\n<table>\n";
         const std::string t = "t (" + deg_ + ")";
         if (p_.with_uncertainties) {
-            s += header_cells({t, "R (\u03a9)", "u_T (" + deg_ + ")", "u_R (\u03a9)", "residual (\u03a9)",
+            s += header_cells({t, "R (" + ohm + ")", "u_T (" + deg_ + ")", "u_R (" + ohm + ")", "residual (" + ohm + ")",
                                "residual (" + deg_ + ")", "U of residual (" + deg_ + ")"});
         } else {
-            s += header_cells({t, "R (\u03a9)", "residual (\u03a9)", "residual (" + deg_ + ")",
+            s += header_cells({t, "R (" + ohm + ")", "residual (" + ohm + ")", "residual (" + deg_ + ")",
                                "U of residual (" + deg_ + ")"});
         }
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
@@ -323,7 +326,7 @@ private:
             reach = std::isfinite(tol) ? std::max(reach, tol) : reach;
         }
         reach *= 1.2;
-        svg_plot plot("deviation", "Deviation from the IEC 60751 curve (R0 = " + num(nominal) + " \u03a9)",
+        svg_plot plot("deviation", "Deviation from the IEC 60751 curve (R0 = " + num(nominal) + " " + ohm + ")",
                       {lo, hi, "t (" + deg_ + ")"}, {-reach, reach, "deviation (" + deg_ + ")"});
         // The bands, widest first so that the tighter ones lie on top.
         for (std::size_t k = core::tolerance_classes.size(); k-- > 0;) {
@@ -397,7 +400,7 @@ private:
     std::string calibration_table() const {
         const std::vector<double>& ts = ts_;
         std::string s = "<section id=\"calibration-table\">\n<h2>Calibration table</h2>\n<table>\n";
-        s += header_cells({"t (" + deg_ + ")", "R (\u03a9)", "U of t (" + deg_ + ", k = " + num(k_) + ")"});
+        s += header_cells({"t (" + deg_ + ")", "R (" + ohm + ")", "U of t (" + deg_ + ", k = " + num(k_) + ")"});
         for (const double t : ts) {
             s += "<tr>" + cell(num(t)) + cell(num(core::resistance(fitted_, t))) +
                  cell(num(k_ * core::temperature_uncertainty(f_, t, o_.calibration.fit.scale))) + "</tr>\n";

@@ -28,7 +28,7 @@ struct coefficient_entry {
 };
 
 inline constexpr std::array<coefficient_entry, 4> coefficient_entries{{
-    {"R0", "ohm", "\u03a9"},
+    {"R0", unit_ohm, symbol_ohm},
     {"A", "/degC", "/\u00b0C"},
     {"B", "/degC^2", "/\u00b0C\u00b2"},
     {"C", "/degC^4", "/\u00b0C\u2074"},

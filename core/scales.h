@@ -84,6 +84,7 @@ constexpr double difference_to_celsius(double d, scale_code scale) {
 
 // The units of the resistance side of a conversion.
 inline constexpr std::string_view unit_ohm = "ohm";
+inline constexpr std::string_view symbol_ohm = "\u03a9";  // as pages and reports write it
 inline constexpr std::string_view unit_ratio = "ratio";
 inline constexpr std::string_view unit_code = "code";
 

@@ -45,7 +45,7 @@ function sensor() {
   const reading = $("reading").value;
   document.querySelectorAll(".raw").forEach((e) => { e.hidden = reading === "ohm"; });
   document.querySelectorAll(".code").forEach((e) => { e.hidden = reading !== "code"; });
-  $("r-label").textContent = reading === "ohm" ? "Resistance (Ω)" : reading === "ratio" ? "Ratio R/Rref" : "ADC code";
+  $("r-label").textContent = reading === "ohm" ? `Resistance (${units.ohm})` : reading === "ratio" ? "Ratio R/Rref" : "ADC code";
   let rref = null;
   let bits = 0;
   problem("rref-error", null);
@@ -76,7 +76,7 @@ function sensor() {
 }
 
 function sideUnit(s) {
-  return s.reading === "ohm" ? "Ω" : "";
+  return s.reading === "ohm" ? units.ohm : "";
 }
 
 // Why a value is refused, as the converter says it.
@@ -152,7 +152,7 @@ function makeTable() {
   table = { csv: vc.tableText(s, from, to, step, "csv"), c: finite ? vc.tableText(s, from, to, step, "c") : null };
   const html = document.createElement("table");
   const head = html.createTHead().insertRow();
-  for (const h of [`t (${units[s.scale]})`, column === "resistance" ? "R (Ω)" : column]) {
+  for (const h of [`t (${units[s.scale]})`, column === "resistance" ? `R (${units.ohm})` : column]) {
     const th = document.createElement("th");
     th.scope = "col";
     th.textContent = h;
@@ -205,10 +205,10 @@ function plots() {
   const finite = curve.filter(([, r]) => Number.isFinite(r)).map(([, r]) => r);
   if (finite.length === 0) return setError("plot-error", "no temperature of this span is in range");
   const rPlot = new Plot({
-    title: `R(t), R0 = ${numberText(s.r0)} Ω`,
+    title: `R(t), R0 = ${numberText(s.r0)} ${units.ohm}`,
     x: { lo: from, hi: to, label: `t (${unit})` },
-    y: { lo: Math.min(...finite), hi: Math.max(...finite), label: "R (Ω)" },
-    format: (x, y) => `${numberText(x)} ${unit}: ${numberText(y)} Ω`,
+    y: { lo: Math.min(...finite), hi: Math.max(...finite), label: `R (${units.ohm})` },
+    format: (x, y) => `${numberText(x)} ${unit}: ${numberText(y)} ${units.ohm}`,
   });
   rPlot.line(curve, "curve", "R(t)");
   $("curve-figure").append(rPlot.svg("curve-plot"));
@@ -219,7 +219,7 @@ function plots() {
   let reach = 0.1;
   for (const [, d] of deviation) if (Number.isFinite(d)) reach = Math.max(reach, Math.abs(d));
   const dPlot = new Plot({
-    title: `Deviation from the IEC 60751 curve, R0 = ${numberText(nominal)} Ω`,
+    title: `Deviation from the IEC 60751 curve, R0 = ${numberText(nominal)} ${units.ohm}`,
     x: { lo: from, hi: to, label: `t (${unit})` },
     y: { lo: -reach * 1.3, hi: reach * 1.3, label: `deviation (${unit})` },
     format: (x, y) => `${numberText(x)} ${unit}: ${numberText(y)} ${unit}`,
@@ -298,7 +298,7 @@ function fit() {
   fact("α, δ, β", `${numberText(f.alpha)} ${coefficients[1].unit}, ${numberText(f.delta)}, ${numberText(f.beta)}`);
   fact("Calibrated span", `${numberText(f.span[0])} to ${numberText(f.span[1])} ${unit}`);
   fact("Degrees of freedom", numberText(f.dof));
-  fact("RMS residual", `${numberText(f.rmsOhms)} Ω, ${numberText(f.rmsDegrees)} ${unit}`);
+  fact("RMS residual", `${numberText(f.rmsOhms)} ${units.ohm}, ${numberText(f.rmsDegrees)} ${unit}`);
   if (f.birge !== null) fact("Birge ratio", numberText(f.birge));
   const options = document.createElement("p");
   options.innerHTML = "Options for <code>vornconv</code>: ";
@@ -342,6 +342,7 @@ async function main() {
     $("status").textContent = `The WebAssembly module did not load: ${error.message}`;
     return;
   }
+  document.querySelectorAll(".unit-ohm").forEach((e) => { e.textContent = units.ohm; });
   // The built-in sets of the core's catalogue, before the user's own.
   const setList = $("set");
   sets.forEach(({ row, name, curve }, i) => {

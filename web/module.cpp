@@ -249,9 +249,10 @@ int vc_table_text(const double* settings, double from, double to, double step, i
 }
 
 // The words of the core's tables, for the page's lists and messages: what
-// 0 the set names, 1 the sets' curves, 2 the class names, 3 the problems (by
-// code), 4 the coefficients' names, 5 their units' symbols; the i-th, or -1
-// past the last.
+// 0 the catalogue's names, 1 its curves (both empty for a row that is no
+// built-in curve), 2 the class names, 3 the problems (by code), 4 the
+// coefficients' names, 5 their units' symbols, 6 the ohm's symbol; the
+// i-th, or -1 past the last.
 VC_EXPORT(vc_words) int vc_words(int what, int i) {
     const auto index = static_cast<std::size_t>(i);
     if (i < 0) {
@@ -278,6 +279,8 @@ VC_EXPORT(vc_words) int vc_words(int what, int i) {
         }
         return give_text(std::string(what == 4 ? core::coefficient_entries[index].name
                                                : core::coefficient_entries[index].symbol));
+    case 6:
+        return index == 0 ? give_text(std::string(core::symbol_ohm)) : -1;
     case 3:
         return index <= static_cast<std::size_t>(core::problem::outside_span)
                    ? give_text(std::string(core::problem_words(static_cast<core::problem>(i))))

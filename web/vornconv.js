@@ -6,8 +6,9 @@
 import { useModule } from "./numbers.js";
 
 export const scales = { C: 0, F: 1, K: 2 };
-// The unit of each scale as the page writes it (°C) and as text does
-// (degC): the core's words, filled in by load().
+// The unit of each scale as the page writes it (units.C) and as text does
+// (unitWords.C), and the ohm (units.ohm): the core's words, filled in by
+// load().
 export const units = {};
 export const unitWords = {};
 // The core's words, filled in by load(): the tolerance classes by name, the
@@ -38,12 +39,13 @@ export async function load(source = "vornconv.wasm") {
   };
   classes.push(...words(2));
   words(3).forEach((w, code) => { problems[code] = w === "" ? null : w; });
-  const units = words(5);
-  words(4).forEach((name, i) => coefficients.push({ name, unit: units[i] }));
+  const symbols = words(5);
+  words(4).forEach((name, i) => coefficients.push({ name, unit: symbols[i] }));
   const curves = words(1);
   words(0).forEach((name, row) => {
     if (name !== "") sets.push({ row, name, curve: curves[row], coefficients: v.setCoefficients(row) });
   });
+  units.ohm = words(6)[0];
   for (const [name, code] of Object.entries(scales)) {
     units[name] = v.scaleText(code, true);
     unitWords[name] = v.scaleText(code, false);
