@@ -304,13 +304,13 @@ message read_coefficients(options& o, std::string_view name, std::string_view va
 
 message read_class(options& o, std::string_view name, std::string_view value) {
     o.tolerance_class = vornconv::core::class_named(value);
-    return o.tolerance_class ? message() : expected(name, "AA, A, B or C", value);
+    return o.tolerance_class ? message() : expected(name, expand_words("{classes, or}", for_all), value);
 }
 
 message read_element(options& o, std::string_view name, std::string_view value) {
     const std::optional<vornconv::core::element_kind> e = vornconv::core::element_named(value);
     if (!e) {
-        return expected(name, "wire or film", value);
+        return expected(name, expand_words("{elements, or}", for_all), value);
     }
     o.element = *e;
     return std::nullopt;
@@ -609,14 +609,14 @@ const option_row rows[] = {
      .commands = bit(command::its90_fit),
      .read = [](options& o, std::string_view n, std::string_view v) { return read_subrange(o.fit_subrange, n, v); }},
     {.name = "--class",
-     .placeholder = "AA|A|B|C",
+     .placeholder = "{classes}",
      .group = classes,
      .help = "add to each row the class's tolerance and the values at T - tolerance and T + tolerance; the table "
              "must lie within the class's validity range",
      .commands = bit(command::table),
      .read = read_class},
     {.name = "--element",
-     .placeholder = "wire|film",
+     .placeholder = "{elements}",
      .group = classes,
      .help = "the kind of element, which sets the validity range of each class (default wire)",
      .commands = bit(command::table) | bit(command::fit),
@@ -918,6 +918,14 @@ std::string expand_words(std::string_view text, command_set commands_of) {
         } else if (what == "scales") {
             for (const vornconv::core::scale_entry& s : vornconv::core::scales) {
                 words.push_back(s.name);
+            }
+        } else if (what == "classes") {
+            for (const vornconv::core::tolerance_class& k : vornconv::core::tolerance_classes) {
+                words.push_back(k.name);
+            }
+        } else if (what == "elements") {
+            for (const std::string_view name : vornconv::core::element_names) {
+                words.push_back(name);
             }
         } else if (what == "format help") {
             for (const format_row& f : formats) {
