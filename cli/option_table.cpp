@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/setting_rules.h"
 #include "core/fit.h"
 #include "firmware_command.h"
 #include "fit_command.h"
@@ -139,31 +140,25 @@ message read_range(options& o, std::string_view name, std::string_view value) {
     return std::nullopt;
 }
 
-// A number that is finite and above zero, `what` named in the message.
-message read_positive(std::optional<double>& field, std::string_view name, std::string_view value,
-                      std::string_view what) {
+// A number that obeys the core's rule, which words the message.
+message read_ruled(std::optional<double>& field, std::string_view name, std::string_view value,
+                   vornconv::core::value_rule rule) {
     const std::optional<double> x = number(value);
-    if (!x || !std::isfinite(*x) || !(*x > 0.0)) {
-        return expected(name, what, value);
+    if (!x || !vornconv::core::obeys(rule, *x)) {
+        return expected(name, vornconv::core::rule_of(rule).expected, value);
     }
     field = x;
     return std::nullopt;
 }
 
-constexpr std::string_view positive_ohms = "a positive resistance in ohms";
-constexpr std::string_view positive_degrees = "a positive number of degrees";
+using vornconv::core::value_rule;
 
 message read_rref(options& o, std::string_view name, std::string_view value) {
-    return read_positive(o.raw.rref, name, value, positive_ohms);
+    return read_ruled(o.raw.rref, name, value, value_rule::positive_ohms);
 }
 
 message read_lead(options& o, std::string_view name, std::string_view value) {
-    const std::optional<double> x = number(value);
-    if (!x || !std::isfinite(*x) || !(*x >= 0.0)) {
-        return expected(name, "a resistance of zero or more ohms", value);
-    }
-    o.raw.lead = x;
-    return std::nullopt;
+    return read_ruled(o.raw.lead, name, value, value_rule::ohms_from_zero);
 }
 
 // The format must be one that the command prints.
@@ -193,11 +188,11 @@ message read_format(options& o, std::string_view name, std::string_view value) {
 }
 
 message read_unit(options& o, std::string_view name, std::string_view value) {
-    return read_positive(o.unit, name, value, positive_degrees);
+    return read_ruled(o.unit, name, value, value_rule::positive_degrees);
 }
 
 message read_max_error(options& o, std::string_view name, std::string_view value) {
-    return read_positive(o.max_error, name, value, positive_degrees);
+    return read_ruled(o.max_error, name, value, value_rule::positive_degrees);
 }
 
 message read_type(options& o, std::string_view name, std::string_view value) {
@@ -215,7 +210,7 @@ message read_type(options& o, std::string_view name, std::string_view value) {
 message read_flag(options&, std::string_view, std::string_view) { return std::nullopt; }
 
 message read_coverage(options& o, std::string_view name, std::string_view value) {
-    return read_positive(o.coverage, name, value, "a positive coverage factor");
+    return read_ruled(o.coverage, name, value, value_rule::positive_factor);
 }
 
 // LIST is one CSV record: a name that holds a comma (or a quote) is
@@ -371,7 +366,7 @@ const option_row rows[] = {
      .group = sensor,
      .help = "nominal resistance at 0 degC (default 100; for fit, a fixed R0)",
      .commands = for_all,
-     .read = [](options& o, std::string_view n, std::string_view v) { return read_positive(o.r0, n, v, positive_ohms); }},
+     .read = [](options& o, std::string_view n, std::string_view v) { return read_ruled(o.r0, n, v, value_rule::positive_ohms); }},
     {.name = "--set",
      .placeholder = "{sets}",
      .group = sensor,
@@ -466,7 +461,10 @@ const option_row rows[] = {
      .group = raw,
      .help = "with --rref: an ADC code, 2^N standing for Rref (1 to 32); codes print as the nearest whole code",
      .commands = for_sensor,
-     .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.raw.adc_bits, n, v, 1, 32); },
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         const vornconv::core::value_rule_entry& bits = vornconv::core::rule_of(value_rule::adc_bits);
+         return read_whole(o.raw.adc_bits, n, v, static_cast<int>(bits.lowest), static_cast<int>(bits.highest));
+     },
      .relations = {{{relation_kind::needs,
                      {"--rref"},
                      "--adc-bits: expected --rref as well (the resistance that full scale stands for)"}}}},
@@ -588,7 +586,7 @@ const option_row rows[] = {
      .help = "the SPRT's resistance at the triple point of water; for its90-fit, the points give R instead of W",
      .commands = for_converting | bit(command::its90_fit),
      .read = [](options& o, std::string_view n, std::string_view v) {
-         return read_positive(o.rtpw, n, v, positive_ohms);
+         return read_ruled(o.rtpw, n, v, value_rule::positive_ohms);
      },
      .relations = {{{relation_kind::needs,
                      {"--its90"},
@@ -632,7 +630,7 @@ const option_row rows[] = {
              "the fitted R0 lies within 1 % of one)",
      .commands = bit(command::fit),
      .read = [](options& o, std::string_view n, std::string_view v) {
-         return read_positive(o.nominal_r0, n, v, positive_ohms);
+         return read_ruled(o.nominal_r0, n, v, value_rule::positive_ohms);
      }},
     {.name = "--report",
      .placeholder = "FILE",
@@ -648,7 +646,7 @@ const option_row rows[] = {
      .help = "the step of the report's calibration table, in degrees (default: a round step giving 10 to 40 rows)",
      .commands = bit(command::fit),
      .read = [](options& o, std::string_view n, std::string_view v) {
-         return read_positive(o.report_step, n, v, positive_degrees);
+         return read_ruled(o.report_step, n, v, value_rule::positive_degrees);
      },
      .relations = {{{relation_kind::needs, {"--report"}, "--report-step: only with --report"}}}},
     {.name = "--format",

@@ -23,7 +23,7 @@ function sensor() {
     ok = ok && !message;
   };
   const r0 = readNumber($("r0").value);
-  problem("r0-error", r0 !== null && r0 > 0 ? null : "R0: expected a positive resistance in ohms");
+  problem("r0-error", vc.settingProblem("R0", "positive_ohms", r0));
   let abc = null;
   let setCode = null;
   const set = $("set").value;
@@ -52,14 +52,14 @@ function sensor() {
   problem("bits-error", null);
   if (reading !== "ohm") {
     rref = readNumber($("rref").value);
-    problem("rref-error", rref !== null && rref > 0 ? null : "Rref: expected a positive resistance in ohms");
+    problem("rref-error", vc.settingProblem("Rref", "positive_ohms", rref));
   }
   if (reading === "code") {
     bits = readNumber($("bits").value);
-    problem("bits-error", Number.isInteger(bits) && bits >= 1 && bits <= 32 ? null : "bits: expected a whole number from 1 to 32");
+    problem("bits-error", vc.settingProblem("bits", "adc_bits", bits));
   }
   const lead = readNumber($("lead").value);
-  problem("lead-error", lead !== null && lead >= 0 ? null : "leads: expected a resistance of zero or more ohms");
+  problem("lead-error", vc.settingProblem("leads", "ohms_from_zero", lead));
   if (!ok) return null;
   const scale = $("scale").value;
   $("coefficients-note").textContent = abc

@@ -17,6 +17,7 @@
 
 #include "core/calibration.h"
 #include "core/conformity.h"
+#include "core/setting_rules.h"
 #include "core/conversion.h"
 #include "core/fit.h"
 #include "core/measurement_range.h"
@@ -251,8 +252,9 @@ int vc_table_text(const double* settings, double from, double to, double step, i
 // The words of the core's tables, for the page's lists and messages: what
 // 0 the catalogue's names, 1 its curves (both empty for a row that is no
 // built-in curve), 2 the class names, 3 the problems (by code), 4 the
-// coefficients' names, 5 their units' symbols, 6 the ohm's symbol; the
-// i-th, or -1 past the last.
+// coefficients' names, 5 their units' symbols, 6 the ohm's symbol, 7 the
+// rules of settings' values, 8 what each expects; the i-th, or -1 past the
+// last.
 VC_EXPORT(vc_words) int vc_words(int what, int i) {
     const auto index = static_cast<std::size_t>(i);
     if (i < 0) {
@@ -281,6 +283,12 @@ VC_EXPORT(vc_words) int vc_words(int what, int i) {
                                                : core::coefficient_entries[index].symbol));
     case 6:
         return index == 0 ? give_text(std::string(core::symbol_ohm)) : -1;
+    case 7:
+    case 8:
+        if (index >= core::value_rules.size()) {
+            return -1;
+        }
+        return give_text(std::string(what == 7 ? core::value_rules[index].name : core::value_rules[index].expected));
     case 3:
         return index <= static_cast<std::size_t>(core::problem::outside_span)
                    ? give_text(std::string(core::problem_words(static_cast<core::problem>(i))))
@@ -288,6 +296,12 @@ VC_EXPORT(vc_words) int vc_words(int what, int i) {
     default:
         return -1;
     }
+}
+
+// Whether x obeys rule k of the settings' values: 1 or 0.
+VC_EXPORT(vc_obeys) int vc_obeys(int k, double x) {
+    return k >= 0 && static_cast<std::size_t>(k) < core::value_rules.size() &&
+           core::obeys(core::value_rules[static_cast<std::size_t>(k)].rule, x);
 }
 
 // The coverage factor k of expanded uncertainties where none is given.

@@ -17,7 +17,10 @@ export const unitWords = {};
 export const classes = [];
 export const problems = {};
 export const sets = [];
-export const coefficients = [];  // { name, unit } of R0, A, B, C
+export const coefficients = [];
+export const rules = {};  // { name, unit } of R0, A, B, C
+// The rules of settings' values by name ({ code, expected }), as the core
+// checks them: see Vornconv.settingProblem.
 
 // The module from its bytes, or fetched from a URL (by default the
 // vornconv.wasm beside the page).
@@ -46,6 +49,8 @@ export async function load(source = "vornconv.wasm") {
     if (name !== "") sets.push({ row, name, curve: curves[row], coefficients: v.setCoefficients(row) });
   });
   units.ohm = words(6)[0];
+  const expectations = words(8);
+  words(7).forEach((name, k) => { rules[name] = { code: k, expected: expectations[k] }; });
   for (const [name, code] of Object.entries(scales)) {
     units[name] = v.scaleText(code, true);
     unitWords[name] = v.scaleText(code, false);
@@ -157,6 +162,13 @@ export class Vornconv {
   libraryVersion() {
     this.x.vorn_library_version(this.scratch);
     return this.view().getInt32(this.scratch, true);
+  }
+
+  // Why x is no value of the setting `label` by the core's rule of that
+  // name ("R0: expected a positive resistance in ohms"), or null where it is.
+  settingProblem(label, rule, x) {
+    if (x !== null && this.x.vc_obeys(rules[rule].code, x)) return null;
+    return `${label}: expected ${rules[rule].expected}`;
   }
 
   // A, B, C of a row of the catalogue, or null where it has none.

@@ -410,8 +410,9 @@ def _element(value: str) -> object:
 def _nominal_r0(value: Optional[float], fitted_r0: float) -> float:
     if value is not None:
         nominal = _number("nominal_r0", value)
-        if not (math.isfinite(nominal) and nominal > 0.0):
-            raise ValueError(f"nominal_r0: expected a positive resistance in ohms, got {value!r}")
+        problem = _core.setting_problem("positive_ohms", nominal)
+        if problem is not None:
+            raise ValueError(f"nominal_r0: {problem}, got {value!r}")
         return nominal
     nominal = _core.nominal_r0_of(fitted_r0)
     if nominal is None:

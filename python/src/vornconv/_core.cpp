@@ -37,6 +37,7 @@
 #include "core/points_text.h"
 #include "core/tolerance_classes.h"
 #include "core/scales.h"
+#include "core/setting_rules.h"
 #include "core/version.h"
 
 namespace py = pybind11;
@@ -620,4 +621,16 @@ PYBIND11_MODULE(_core, m) {
         "nominal_r0_of", [](double r0) { return core::nominal_r0_of(r0); },
         "The nominal R0 (50, 100, 200, 500, 1000) within 1 % of r0, or None.");
     m.def("no_nominal_r0_message", core::no_nominal_r0_message, "Why a fitted R0 stands for no nominal R0.");
+    m.def(
+        "setting_problem",
+        [](const std::string& rule, double x) -> std::optional<std::string> {
+            for (const core::value_rule_entry& e : core::value_rules) {
+                if (e.name == rule) {
+                    return core::obeys(e.rule, x) ? std::nullopt
+                                                  : std::optional<std::string>("expected " + std::string(e.expected));
+                }
+            }
+            throw py::value_error("no rule named " + rule);
+        },
+        "What the rule of that name expects of x, or None where x obeys it.");
 }
