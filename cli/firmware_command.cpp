@@ -48,10 +48,10 @@ struct firmware_plan {
     core::code_span span;
 };
 
-std::string degrees(const converter& c) { return std::string(c.temperature_unit()); }
+std::string degrees(const text_conversion& c) { return std::string(c.temperature_unit()); }
 
 // The temperature's code, or a usage error that names the temperature.
-result<std::uint32_t> code_of(const converter& c, double t) {
+result<std::uint32_t> code_of(const text_conversion& c, double t) {
     if (!c.temperature_accepted(t)) {
         return usage_failure("firmware: " + c.describe({t, problem::out_of_range}, number_text(t)));
     }
@@ -63,7 +63,7 @@ result<std::uint32_t> code_of(const converter& c, double t) {
     return static_cast<std::uint32_t>(code.value);
 }
 
-result<firmware_plan> plan_of(const firmware_settings& o, const converter& c) {
+result<firmware_plan> plan_of(const firmware_settings& o, const text_conversion& c) {
     firmware_plan plan;
     plan.name = o.name;
     plan.unit = o.unit;
@@ -106,7 +106,7 @@ std::string unit_text(double unit) {
     return text;
 }
 
-void print_header(const converter& c, const firmware_plan& plan, const core::firmware_table& t, output& out) {
+void print_header(const text_conversion& c, const firmware_plan& plan, const core::firmware_table& t, output& out) {
     const std::string& n = plan.name;
     const std::string type = std::string(type_name(plan.type)) + "_t";
     const std::string step = std::to_string(std::uint64_t{1} << t.shift);
@@ -164,7 +164,7 @@ void print_header(const converter& c, const firmware_plan& plan, const core::fir
     out.put("\n#endif /* " + n + "_H */\n");
 }
 
-void print_summary(const firmware_plan& plan, const converter& c, const std::vector<core::firmware_step>& steps,
+void print_summary(const firmware_plan& plan, const text_conversion& c, const std::vector<core::firmware_step>& steps,
                    bool csv, output& out) {
     out.put(csv ? "shift,step,entries,bytes,max_error,max_error_code\n"
                 : "step\tentries\tbytes\tmax error (" + degrees(c) + ")\tat code\n");
@@ -185,7 +185,7 @@ void print_summary(const firmware_plan& plan, const converter& c, const std::vec
     }
 }
 
-result<int> print_firmware(const firmware_settings& o, const converter& c, output& out) {
+result<int> print_firmware(const firmware_settings& o, const text_conversion& c, output& out) {
     const result<firmware_plan> planned = plan_of(o, c);
     if (!planned.ok()) {
         return planned.error();
@@ -224,7 +224,7 @@ result<int> print_firmware(const firmware_settings& o, const converter& c, outpu
 }  // namespace
 
 result<int> run_firmware(const options& o, output& out) {
-    const result<converter> made = converter::make(o);
+    const result<text_conversion> made = text_conversion::make(o);
     return made.ok() ? print_firmware(firmware_settings_of(o), made.value(), out) : result<int>(made.error());
 }
 

@@ -4,7 +4,7 @@
 // CSV, the error of every step to choose from.
 #pragma once
 
-#include "converter.h"
+#include "text_conversion.h"
 #include "options.h"
 #include "output.h"
 

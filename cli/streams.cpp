@@ -48,7 +48,7 @@ void report_read_failure(const line_reader& lines, const input_file& in, bool& a
 
 // One value of the value forms: its output line, and a message if it is
 // bad, which names where it came from ("argument 2", "line 7").
-bool convert_value(const stream_settings& o, const converter& c, output& out, std::string_view text,
+bool convert_value(const stream_settings& o, const text_conversion& c, output& out, std::string_view text,
                    const std::string& where, long number) {
     double input = 0.0;
     const outcome result = c.convert_text(text, &input);
@@ -77,7 +77,7 @@ bool convert_value(const stream_settings& o, const converter& c, output& out, st
 
 }  // namespace
 
-int convert_arguments(const stream_settings& o, const converter& c, output& out) {
+int convert_arguments(const stream_settings& o, const text_conversion& c, output& out) {
     bool all_good = true;
     for (std::size_t i = 0; i < o.values.size(); ++i) {
         all_good = convert_value(o, c, out, o.values[i], std::string("argument"), static_cast<long>(i) + 1) && all_good;
@@ -85,7 +85,7 @@ int convert_arguments(const stream_settings& o, const converter& c, output& out)
     return all_good ? 0 : exit_bad_values;
 }
 
-result<int> convert_lines(const stream_settings& o, const converter& c, output& out, const input_file& in) {
+result<int> convert_lines(const stream_settings& o, const text_conversion& c, output& out, const input_file& in) {
     bool all_good = true;
     long number = 0;
     const std::string where = prefix_of(in) + "line";
@@ -112,7 +112,7 @@ namespace {
 // The columns of --column, once the header (if any) has named them.
 class column_converter {
 public:
-    column_converter(const stream_settings& o, const converter& c, output& out, std::string prefix)
+    column_converter(const stream_settings& o, const text_conversion& c, output& out, std::string prefix)
         : settings_(o), conversion_(c), out_(out), prefix_(std::move(prefix)), header_pending_(o.header_line) {
         for (const column_ref& column : o.columns) {
             indices_.push_back(column.number - 1);  // names are resolved by the header
@@ -399,7 +399,7 @@ private:
     }
 
     const stream_settings& settings_;
-    const converter& conversion_;
+    const text_conversion& conversion_;
     output& out_;
     std::string prefix_;  // how messages name the input
     bool header_pending_;
@@ -424,7 +424,7 @@ private:
 
 }  // namespace
 
-result<int> convert_columns(const stream_settings& o, const converter& c, output& out, const input_file& in) {
+result<int> convert_columns(const stream_settings& o, const text_conversion& c, output& out, const input_file& in) {
     column_converter columns(o, c, out, prefix_of(in));
     line_reader lines(in.file);
     long number = 0;
@@ -486,11 +486,11 @@ stream_settings stream_settings_of(const options& o) {
 }
 
 result<int> run_conversion(const options& o, output& out) {
-    const result<converter> made = converter::make(o);
+    const result<text_conversion> made = text_conversion::make(o);
     if (!made.ok()) {
         return made.error();
     }
-    const converter& c = made.value();
+    const text_conversion& c = made.value();
     const stream_settings settings = stream_settings_of(o);
     if (!settings.values.empty()) {
         return convert_arguments(settings, c, out);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter.h"
+#include "text_conversion.h"
 #include "files.h"
 #include "options.h"
 #include "output.h"
@@ -33,11 +33,11 @@ stream_settings stream_settings_of(const options& o);
 
 // Each returns the exit status, 0 or exit_bad_values if a value was bad, or
 // the failure that ended it (a usage error before anything is printed).
-int convert_arguments(const stream_settings& o, const converter& c, output& out);
+int convert_arguments(const stream_settings& o, const text_conversion& c, output& out);
 // The streams read one input: standard input, or a file whose name then
 // leads every message about it.
-result<int> convert_lines(const stream_settings& o, const converter& c, output& out, const input_file& in);
-result<int> convert_columns(const stream_settings& o, const converter& c, output& out, const input_file& in);
+result<int> convert_lines(const stream_settings& o, const text_conversion& c, output& out, const input_file& in);
+result<int> convert_columns(const stream_settings& o, const text_conversion& c, output& out, const input_file& in);
 
 // `vornconv resistance` and `temperature`: the values given, or every input
 // in turn, as lines or columns.

@@ -60,16 +60,16 @@ struct tolerance_row {
     outcome above;
 };
 
-tolerance_row tolerance_at(const table_settings& s, const converter& c, double t) {
+tolerance_row tolerance_at(const table_settings& s, const text_conversion& c, double t) {
     const double tolerance = core::tolerance_at(core::tolerance_classes[*s.tolerance_class], s.element, t, s.scale);
     return {tolerance, c.resistance_side(t - tolerance), c.resistance_side(t + tolerance)};
 }
 
-std::string value_column(const converter& c) { return core::value_column(c.core_conversion()); }
+std::string value_column(const text_conversion& c) { return core::value_column(c.core_conversion()); }
 
 // With --class, one temperature a line: the value, the tolerance, and the
 // values at its two ends, under a line that names them.
-void print_class_rows(const table_settings& s, const converter& c, const core::table_grid& g, output& out,
+void print_class_rows(const table_settings& s, const text_conversion& c, const core::table_grid& g, output& out,
                       char delimiter) {
     const std::string value = value_column(c);
     const std::string unit(c.temperature_unit());
@@ -99,7 +99,7 @@ void print_class_rows(const table_settings& s, const converter& c, const core::t
 
 // A table with --class lies within the class's validity range, and every
 // value at its ends is one.
-checked check_class(const table_settings& s, const converter& c, const core::table_grid& g) {
+checked check_class(const table_settings& s, const text_conversion& c, const core::table_grid& g) {
     if (!s.tolerance_class) {
         return std::nullopt;
     }
@@ -128,7 +128,7 @@ checked check_class(const table_settings& s, const converter& c, const core::tab
 }
 
 // Rows of ten values, each led by its first temperature, tab-separated.
-void print_text(const table_settings& s, const converter& c, const vornconv::core::table_grid& g, output& out) {
+void print_text(const table_settings& s, const text_conversion& c, const vornconv::core::table_grid& g, output& out) {
     for (long i = 0; i < g.count(); ++i) {
         const double t = g.at(i);
         if (i % 10 == 0) {
@@ -142,7 +142,7 @@ void print_text(const table_settings& s, const converter& c, const vornconv::cor
     }
 }
 
-result<int> print_table(const table_settings& s, const converter& c, output& out) {
+result<int> print_table(const table_settings& s, const text_conversion& c, output& out) {
     for (const double end : {s.from, s.to}) {
         if (!c.temperature_accepted(end)) {
             const outcome bad{end, problem::out_of_range};
@@ -196,7 +196,7 @@ result<int> print_table(const table_settings& s, const converter& c, output& out
 }  // namespace
 
 result<int> run_table(const options& o, output& out) {
-    const result<converter> made = converter::make(o);
+    const result<text_conversion> made = text_conversion::make(o);
     return made.ok() ? print_table(table_settings_of(o), made.value(), out) : result<int>(made.error());
 }
 

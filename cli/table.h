@@ -3,7 +3,7 @@
 // its resistance (or ratio, or code), as text, CSV or C source.
 #pragma once
 
-#include "converter.h"
+#include "text_conversion.h"
 #include "options.h"
 #include "output.h"
 

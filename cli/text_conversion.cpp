@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "converter.h"
+#include "text_conversion.h"
 
 #include "core/catalogue.h"
 #include "core/table_text.h"
@@ -32,20 +32,20 @@ vornconv::core::conversion_settings settings_of(const options& o, const describe
 
 }  // namespace
 
-result<converter> converter::make(const options& o) {
+result<text_conversion> text_conversion::make(const options& o) {
     const result<described_sensor> described = sensor_of(o);
     if (!described.ok()) {
         return described.error();
     }
-    return converter(o, described.value());
+    return text_conversion(o, described.value());
 }
 
-converter::converter(const options& o, const described_sensor& described)
+text_conversion::text_conversion(const options& o, const described_sensor& described)
     : reading_{o.what == command::temperature, o.decimal_comma, o.coverage.value_or(vornconv::core::default_coverage),
                o.range},
       conversion_(settings_of(o, described)) {}
 
-outcome converter::convert_text(std::string_view text, double* input) const {
+outcome text_conversion::convert_text(std::string_view text, double* input) const {
     const parsed_number x = reading_.decimal_comma ? parse_decimal_comma(text) : parse_number(text);
     if (input != nullptr) {
         *input = x.value;
@@ -60,19 +60,19 @@ outcome converter::convert_text(std::string_view text, double* input) const {
                                                  : conversion_.resistance_side(x.value);
 }
 
-double converter::uncertainty_of(double input, const outcome& result) const {
+double text_conversion::uncertainty_of(double input, const outcome& result) const {
     const bool temperature = reading_.temperatures;
     return conversion_.expanded_uncertainty(temperature ? result.value : input, reading_.coverage,
                                             temperature);
 }
 
-std::string_view converter::temperature_unit() const { return vornconv::core::unit_of(conversion_.settings().scale); }
+std::string_view text_conversion::temperature_unit() const { return vornconv::core::unit_of(conversion_.settings().scale); }
 
-std::string_view converter::result_unit() const {
+std::string_view text_conversion::result_unit() const {
     return reading_.temperatures ? temperature_unit() : resistance_unit();
 }
 
-std::string converter::describe(const outcome& bad, std::string_view text) const {
+std::string text_conversion::describe(const outcome& bad, std::string_view text) const {
     const std::string quoted = quote(trim_blanks(text));
     switch (bad.trouble) {
     case problem::not_a_number:
@@ -124,7 +124,7 @@ std::string converter::describe(const outcome& bad, std::string_view text) const
     return {};
 }
 
-std::vector<std::string> converter::settings_summary() const {
+std::vector<std::string> text_conversion::settings_summary() const {
     return vornconv::core::settings_summary(conversion_);
 }
 

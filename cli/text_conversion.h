@@ -28,11 +28,11 @@ struct reading {
     std::optional<std::array<double, 2>> range;  // the range given, in the scale, which messages quote
 };
 
-class converter {
+class text_conversion {
 public:
-    // The converter of the options: reads and fits the --calibration file,
+    // The conversion of the options: reads and fits the --calibration file,
     // if any; a file that cannot be read or fitted is a usage error.
-    static result<converter> make(const options& o);
+    static result<text_conversion> make(const options& o);
 
     // Converts a value given as text in the command's direction; input, if
     // given, receives the number read.
@@ -67,7 +67,7 @@ public:
     std::vector<std::string> settings_summary() const;
 
 private:
-    converter(const options& o, const struct described_sensor& described);
+    text_conversion(const options& o, const struct described_sensor& described);
 
     reading reading_;
     vornconv::core::conversion conversion_;
