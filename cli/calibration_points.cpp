@@ -28,8 +28,8 @@ points_or_error points_from_file(std::FILE* file, std::string_view source) {
         }
     }
     if (!lines.foreign_encoding().empty()) {
-        return usage_failure(std::string(source) + " is " + lines.foreign_encoding() +
-                             " (by its byte-order mark): save the file as UTF-8 and fit that");
+        return usage_failure(std::string(source) + " is " + lines.foreign_encoding() + ", " +
+                             std::string(lines.foreign_evidence()) + ": save the file as UTF-8 and fit that");
     }
     if (lines.failed()) {
         return failure{"cannot read the points", exit_bad_values};

@@ -8,6 +8,7 @@
 
 #include "core/conformity.h"
 #include "core/measurement_range.h"
+#include "core/table_text.h"
 #include "core/version.h"
 #include "messages.h"
 #include "numbers.h"
@@ -410,7 +411,8 @@ private:
 
     std::string footer() const {
         return "<footer>\n<p>Made by vornconv " + html_escaped(core::version_string()) + " with</p>\n<p><code>" +
-               html_escaped(command_line(o_.arguments)) + "</code></p>\n</footer>\n";
+               html_escaped(command_line(o_.arguments)) + "</code></p>\n<p>" +
+               html_escaped(core::output_statement) + ".</p>\n</footer>\n";
     }
 
     const fit_printing& o_;

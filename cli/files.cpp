@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "messages.h"
 
 namespace vornconv_cli {
@@ -19,6 +24,36 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
 }
 
+// Where writing to path lands: through a symbolic link to the file it
+// names, so that the link stays a link.
+fs::path written_path(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(path, error))) {
+        fs::path resolved = fs::weakly_canonical(path, error);
+        if (!error) {
+            return resolved;
+        }
+    }
+    return path;
+}
+
+// The file that the new content replaces keeps its permissions and, where
+// the system allows it, its owner and group.
+void keep_mode(const fs::path& temporary, const fs::path& target) {
+    std::error_code error;
+    const fs::file_status old = fs::status(target, error);
+    if (error || !fs::exists(old)) {
+        return;
+    }
+    fs::permissions(temporary, old.permissions(), fs::perm_options::replace, error);
+#if !defined(_WIN32)
+    struct stat facts {};
+    if (::stat(target.c_str(), &facts) == 0 && ::chown(temporary.c_str(), facts.st_uid, facts.st_gid) != 0) {
+        // Not the owner: the file is the writer's, as any new file would be.
+    }
+#endif
+}
+
 }  // namespace
 
 checked inputs::open(const options& o) {
@@ -26,6 +61,10 @@ checked inputs::open(const options& o) {
         if (name == "-") {
             files_.push_back({stdin, ""});
             continue;
+        }
+        std::error_code error;
+        if (fs::is_directory(fs::path(std::string(name)), error)) {
+            return usage_failure("--input: cannot read " + quote(name) + ": " + std::strerror(EISDIR));
         }
         std::FILE* file = std::fopen(std::string(name).c_str(), "rb");
         if (file == nullptr) {
@@ -57,6 +96,11 @@ checked check_target(const options& o, std::string_view option, std::string_view
     std::error_code error;
     if (fs::is_directory(target, error)) {
         return usage_failure(std::string(option) + ": " + quote(path) + " is a folder");
+    }
+    const fs::path folder = written_path(target).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+        return usage_failure(std::string(option) + ": cannot write " + quote(path) + ": no folder " +
+                             quote(folder.string()));
     }
     if (option != "--output" && !o.output.empty() &&
         (fs::path(std::string(o.output)) == target || same_file(std::string(o.output), target))) {
@@ -93,7 +137,7 @@ checked output_file::open(const options& o) {
     if (checked bad = check_target(o, "--output", o.output)) {
         return bad;
     }
-    target_ = fs::path{std::string(o.output)};
+    target_ = written_path(fs::path{std::string(o.output)});
     file_ = open_beside(target_, temporary_);
     if (file_ == nullptr) {
         return usage_failure("--output: cannot write beside " + quote(o.output) + ": " + std::strerror(errno));
@@ -105,7 +149,7 @@ checked write_whole_file(const options& o, std::string_view option, std::string_
     if (checked bad = check_target(o, option, path)) {
         return bad;
     }
-    const fs::path target{std::string(path)};
+    const fs::path target = written_path(fs::path{std::string(path)});
     fs::path temporary;
     std::FILE* file = open_beside(target, temporary);
     if (file == nullptr) {
@@ -117,6 +161,7 @@ checked write_whole_file(const options& o, std::string_view option, std::string_
     const bool closed = std::fclose(file) == 0;
     std::error_code error;
     if (written && closed) {
+        keep_mode(temporary, target);
         fs::rename(temporary, target, error);
     }
     if (!written || !closed || error) {
@@ -136,6 +181,7 @@ checked output_file::commit() {
     file_ = nullptr;
     std::error_code error;
     if (closed) {
+        keep_mode(temporary_, target_);
         fs::rename(temporary_, target_, error);
     }
     if (!closed || error) {

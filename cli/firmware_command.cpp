@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/table_text.h"
 #include "messages.h"
 #include "numbers.h"
 
@@ -126,7 +127,7 @@ void print_header(const text_conversion& c, const firmware_plan& plan, const cor
     out.put(" * residual below 1e-9 ohm\n");
     out.put(" * " + n + "_temperature(code): the temperature in units, by linear interpolation\n");
     out.put(" * in integers, rounded to nearest with ties upward; " + n + "_BELOW and " + n +
-            "_ABOVE\n * for codes outside the span.\n */\n");
+            "_ABOVE\n * for codes outside the span.\n * " + std::string(core::output_statement) + "\n */\n");
     out.put("#ifndef " + n + "_H\n#define " + n + "_H\n\n#include <stdint.h>\n\n");
     out.put("typedef " + type + " " + n + "_t;\n\n");
     out.put("#define " + n + "_FIRST " + std::to_string(plan.span.first) + "u\n");

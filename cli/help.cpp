@@ -175,8 +175,7 @@ std::string coefficient_set_lines() {
 std::string general_outcome_text() { return std::string(general_outcome); }
 
 std::string version_text() {
-    std::string text = "vornconv ";
-    text += std::to_string(vornconv::core::version_major) + "." + std::to_string(vornconv::core::version_minor);
+    std::string text = "vornconv " + vornconv::core::version_string();
     text += " (library version " + std::to_string(vornconv::core::version_number) + ")\n";
     return text;
 }

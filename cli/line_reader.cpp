@@ -33,13 +33,31 @@ void line_reader::read_byte_order_mark() {
         had_bom_ = true;
         unread_.remove_prefix(3);
     } else if (starts("\xff\xfe\x00\x00"sv)) {
-        foreign_ = "UTF-32 (little-endian)";
+        foreign_ = "UTF-32, little-endian";
     } else if (starts("\x00\x00\xfe\xff"sv)) {
-        foreign_ = "UTF-32 (big-endian)";
+        foreign_ = "UTF-32, big-endian";
     } else if (starts("\xff\xfe"sv)) {
-        foreign_ = "UTF-16 (little-endian)";
+        foreign_ = "UTF-16, little-endian";
     } else if (starts("\xfe\xff"sv)) {
-        foreign_ = "UTF-16 (big-endian)";
+        foreign_ = "UTF-16, big-endian";
+    } else {
+        // UTF-16 without a mark: text in ASCII has a zero byte beside every
+        // character, after it (little-endian) or before it (big-endian); text
+        // in UTF-8 or ASCII has none.
+        const std::size_t pairs = std::min<std::size_t>(unread_.size(), 512) / 2;
+        std::size_t zero_first = 0;
+        std::size_t zero_second = 0;
+        for (std::size_t k = 0; k < pairs; ++k) {
+            zero_first += unread_[2 * k] == '\0' ? 1 : 0;
+            zero_second += unread_[2 * k + 1] == '\0' ? 1 : 0;
+        }
+        if (zero_first == 0 && zero_second >= 2 && 2 * zero_second >= pairs) {
+            foreign_ = "UTF-16, little-endian";
+            foreign_marked_ = false;
+        } else if (zero_second == 0 && zero_first >= 2 && 2 * zero_first >= pairs) {
+            foreign_ = "UTF-16, big-endian";
+            foreign_marked_ = false;
+        }
     }
 }
 

@@ -29,8 +29,17 @@ public:
     // Whether the file started with a UTF-8 byte-order mark.
     bool had_byte_order_mark() const { return had_bom_; }
 
-    // The encoding that a UTF-16 or UTF-32 byte-order mark names, or empty.
+    // The encoding that a UTF-16 or UTF-32 byte-order mark names, or that
+    // the zero bytes of UTF-16 without a mark show ("UTF-16, little-endian");
+    // empty for UTF-8 and ASCII.
     const std::string& foreign_encoding() const { return foreign_; }
+
+    // How the encoding was told, for a message: "by its byte-order mark", or
+    // "by every second byte being zero; it has no byte-order mark".
+    std::string_view foreign_evidence() const {
+        return foreign_marked_ ? "by its byte-order mark"
+                               : "by every second byte being zero; it has no byte-order mark";
+    }
 
 private:
     std::string_view without_cr(std::string_view line);
@@ -48,6 +57,7 @@ private:
     bool crlf_ = false;
     bool had_bom_ = false;
     std::string foreign_;
+    bool foreign_marked_ = true;
 };
 
 }  // namespace vornconv_cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
+#include <array>
+
 #include <algorithm>
 #include <vector>
 
@@ -178,6 +180,14 @@ parse_result parse_arguments(std::span<const std::string_view> arguments) {
         }
     }
     if (c == nullptr) {
+        // Before a command only the general options --help and --version.
+        constexpr std::array<std::string_view, 2> general_options{"--help", "--version"};
+        if (command_name.starts_with("-")) {
+            const std::string near = suggestion(command_name, general_options);
+            if (!near.empty()) {
+                return usage_problem{"unknown option " + quote(command_name) + near};
+            }
+        }
         return usage_problem{"unknown command " + quote(command_name) + suggestion(command_name, command_words()) +
                              ": expected " + command_names()};
     }

@@ -33,8 +33,8 @@ std::string prefix_of(const input_file& in) { return in.name.empty() ? std::stri
 // Input in UTF-16 or UTF-32 is refused before anything is printed.
 checked refuse_foreign_encoding(const line_reader& lines, const input_file& in) {
     if (!lines.foreign_encoding().empty()) {
-        return usage_failure(prefix_of(in) + "the input is " + lines.foreign_encoding() +
-                             " (by its byte-order mark): save the file as UTF-8 and convert that");
+        return usage_failure(prefix_of(in) + "the input is " + lines.foreign_encoding() + ", " +
+                             std::string(lines.foreign_evidence()) + ": save the file as UTF-8 and convert that");
     }
     return std::nullopt;
 }

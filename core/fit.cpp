@@ -157,7 +157,8 @@ std::variant<fitted_coefficients, std::string> fit_calibration(const std::vector
     const std::size_t distinct =
         static_cast<std::size_t>(std::unique(informative.begin(), informative.end()) - informative.begin());
     const std::string too_few =
-        count_of(points.size(), "point") + " at " + count_of(distinct, "different temperature") +
+        count_of(points.size(), "point") + " at " +
+        (distinct == 1 ? std::string("1 temperature") : count_of(distinct, "different temperature")) +
         " cannot determine " + names + ": that needs at least " + count_of(unknowns, "point") + " at " +
         std::to_string(unknowns) + " different temperatures" + (with_r0 ? "" : " other than 0 degC") +
         (with_c ? "" : " (C is fitted too where a point lies below 0 degC)");

@@ -72,7 +72,7 @@ void write_c_table(const conversion& c, const table_grid& g, const table_layout&
     for (const std::string& line : settings_summary(c)) {
         out.put(" * " + line + "\n");
     }
-    out.put(" */\n");
+    out.put(" * " + std::string(output_statement) + "\n */\n");
     if (codes) {
         out.put("#include <stdint.h>\n");
     }

@@ -48,6 +48,11 @@ struct table_layout {
 // values ("values: resistances in ohm", ratios, codes, leads).
 std::vector<std::string> settings_summary(const conversion& c);
 
+// What every table, header and report that vornconv writes says of itself:
+// it is the user's, free of vornconv's licence.
+inline constexpr std::string_view output_statement =
+    "made by vornconv; this output is yours to use, change and ship: no licence condition applies to it";
+
 // The name of the values' column: resistance, ratio or code.
 std::string value_column(const conversion& c);
 

@@ -134,8 +134,8 @@ class Conversions(unittest.TestCase):
                        "--name", "--format text|csv|c"):
             self.assertIn(option, out)
         source = os.path.dirname(os.path.abspath(README))
-        major, minor, _ = version(source)
-        self.assertEqual((0, f"vornconv {major}.{minor} (library version {version_number(source)})\n", ""),
+        major, minor, patch = version(source)
+        self.assertEqual((0, f"vornconv {major}.{minor}.{patch} (library version {version_number(source)})\n", ""),
                          run(["--version"]))
 
 
@@ -349,13 +349,21 @@ class Columns(unittest.TestCase):
         # Values: the mark is dropped. UTF-16 and UTF-32: refused, by name.
         status, out, _ = run(["temperature"], "\ufeff100\n138.5055\n".encode())
         self.assertEqual((0, b"0\n99.99999999999976\n"), (status, out))
-        for encoding, name in [("utf-16-le", "UTF-16 (little-endian)"), ("utf-16-be", "UTF-16 (big-endian)"),
-                               ("utf-32-le", "UTF-32 (little-endian)")]:
+        for encoding, name in [("utf-16-le", "UTF-16, little-endian"), ("utf-16-be", "UTF-16, big-endian"),
+                               ("utf-32-le", "UTF-32, little-endian")]:
             for args in (["temperature"], ["temperature", "--column", "R"], ["fit"]):
                 with self.subTest(encoding=encoding, args=args):
                     status, out, err = run(args, "\ufeffR\n100\n".encode(encoding))
                     self.assertEqual((2, b""), (status, out))
-                    self.assertIn(f"is {name} (by its byte-order mark): save the file as UTF-8", err.decode())
+                    self.assertIn(f"is {name}, by its byte-order mark: save the file as UTF-8", err.decode())
+        # Without a mark, the zero bytes tell UTF-16 from ASCII.
+        for encoding, name in [("utf-16-le", "UTF-16, little-endian"), ("utf-16-be", "UTF-16, big-endian")]:
+            for args in (["temperature"], ["temperature", "--column", "R"], ["fit"]):
+                with self.subTest(encoding=encoding, args=args, mark=False):
+                    status, out, err = run(args, "R\n100\n".encode(encoding))
+                    self.assertEqual((2, b""), (status, out))
+                    self.assertIn(f"is {name}, by every second byte being zero; it has no byte-order mark: "
+                                  "save the file as UTF-8", err.decode())
 
     def test_no_header_line(self):
         for stdin, message in [("", "no header line: the input is empty"),
@@ -683,6 +691,8 @@ class UsageErrors(unittest.TestCase):
         # Misspelt words get the nearest known one; a dash word that is no
         # number is an option.
         (["temperture", "100"], "unknown command 'temperture' (did you mean temperature?)"),
+        (["--versoin"], "unknown option '--versoin' (did you mean --version?)"),
+        (["-help"], "unknown option '-help' (did you mean --help?)"),
         (["temperature", "--colum", "2"], "unknown option '--colum' (did you mean --column?)"),
         (["resistance", "-r0", "1000", "5"], "unknown option '-r0' (did you mean --r0?)"),
         (["resistance", "--qwerty", "5"], "unknown option '--qwerty' (see vornconv resistance --help)"),
@@ -814,6 +824,58 @@ class Files(unittest.TestCase):
         status, _, err = run(["temperature", "--column", "ch1", "-i", self.path("a.csv"), "-o", self.path("a.csv")])
         self.assertEqual(2, status)
         self.assertIn("is also an input", err)
+
+    def test_output_through_a_link_keeps_the_link_and_the_mode(self):
+        target = self.path("target.csv")
+        with open(target, "w") as f:
+            f.write("old\n")
+        os.chmod(target, 0o640)
+        os.symlink("target.csv", self.path("link.csv"))
+        for option in ("-o", "--report"):
+            with self.subTest(option=option):
+                args = (["temperature", "100", "-o", self.path("link.csv")] if option == "-o" else
+                        ["fit", "0,100", "100,138.5", "200,175.9", "--report", self.path("link.csv")])
+                status, _, err = run(args)
+                self.assertEqual((0, ""), (status, err))
+                self.assertTrue(os.path.islink(self.path("link.csv")))
+                with open(target) as f:
+                    self.assertNotEqual("old\n", f.read())
+                self.assertEqual(0o640, os.stat(target).st_mode & 0o777)
+
+    def test_paths_that_cannot_be_used_are_usage_errors_before_any_work(self):
+        cases = [
+            (["temperature", "-i", self.tmp.name], f"--input: cannot read '{self.tmp.name}': Is a directory"),
+            (["temperature", "100", "-o", self.path("no/such/out.csv")],
+             f"--output: cannot write '{self.path('no/such/out.csv')}': no folder '{self.path('no/such')}'"),
+            (["fit", "0,100", "100,138.5", "200,175.9", "--report", self.path("none/r.html")],
+             f"--report: cannot write '{self.path('none/r.html')}': no folder '{self.path('none')}'"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                status, out, err = run(args)
+                self.assertEqual((2, ""), (status, out))
+                self.assertIn(message, err)
+
+
+class GeneratedOutput(unittest.TestCase):
+    """What vornconv generates says that it is the user's, free of licence
+    conditions: C tables, firmware headers, reports."""
+
+    STATEMENT = "this output is yours to use, change and ship: no licence condition applies to it"
+
+    def test_each_generated_file_says_it_is_the_users(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            report = os.path.join(tmp, "r.html")
+            for args in (["table", "--from", "0", "--to", "10", "--step", "5", "--format", "c"],
+                         ["firmware", "--rref", "430", "--adc-bits", "15", "--type", "int32"],
+                         ["fit", "0,100", "100,138.5", "200,175.9", "--report", report]):
+                with self.subTest(command=args[0]):
+                    status, out, err = run(args)
+                    self.assertEqual((0, ""), (status, err))
+                    if args[0] == "fit":
+                        with open(report) as f:
+                            out = f.read()
+                    self.assertIn(self.STATEMENT, out)
 
 
 class ReadmeExamples(unittest.TestCase):

@@ -36,7 +36,7 @@ CASES = [
     # In value mode the mark is no value, and is not printed.
     ("bom_values.txt", "stdin", [], T_108_19 + b"\n" + T_109_73 + b"\n", [], 0),
     ("utf16.csv", "-i", ["--column", "ch1"], b"",
-     ["the input is UTF-16 (little-endian) (by its byte-order mark): save the file as UTF-8 and convert that"], 2),
+     ["the input is UTF-16, little-endian, by its byte-order mark: save the file as UTF-8 and convert that"], 2),
     ("european.csv", "-i", ["--column", "Kanal 1 [Ω]", "--delimiter", ";", "--decimal-comma"],
      "Zeit;Kanal 1 [Ω];Kanal 1 [Ω]_degC\n12:00:00;108,19;21,020694339874055\n"
      "12:00:10;109,73;24,987997598405\n".encode(), [], 0),

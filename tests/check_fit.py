@@ -327,7 +327,7 @@ class Errors(unittest.TestCase):
          "2 points at 2 different temperatures cannot determine R0, A and B: "
          "that needs at least 3 points at 3 different temperatures"),
         (["-50,80.3", "0,100", "100,138.5"], "", 1, "cannot determine R0, A, B and C: that needs at least 4 points"),
-        (["50,119.4", "50,119.4", "50,119.5", "50,119.3"], "", 1, "4 points at 1 different temperature"),
+        (["50,119.4", "50,119.4", "50,119.5", "50,119.3"], "", 1, "4 points at 1 temperature cannot"),
         (["--r0", "100", "0,100", "0,100.1", "100,138.5"], "", 1, "at least 2 points at 2 different temperatures "
                                                                    "other than 0 degC"),
         ([], "", 1, "0 points at 0 different temperatures"),

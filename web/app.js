@@ -353,7 +353,7 @@ async function main() {
   $("range").options[0].text = `${numberText(ends[0])} to ${numberText(ends[1])} ${units.C}, the equation's range`;
   const version = vc.libraryVersion();
   $("status").textContent = "Ready.";
-  $("version").textContent = `vornconv library version ${version}, as WebAssembly.`;
+  $("version").textContent = `vornconv ${vc.version()} (library version ${version}), as WebAssembly.`;
   for (const id of ["r0", "set", "user-a", "user-b", "user-c", "alpha", "delta", "beta", "scale", "range",
     "reading", "rref", "bits", "lead"]) {
     $(id).addEventListener("input", everything);

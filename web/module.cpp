@@ -18,6 +18,7 @@
 #include "core/calibration.h"
 #include "core/conformity.h"
 #include "core/setting_rules.h"
+#include "core/version.h"
 #include "core/conversion.h"
 #include "core/fit.h"
 #include "core/measurement_range.h"
@@ -297,6 +298,9 @@ VC_EXPORT(vc_words) int vc_words(int what, int i) {
         return -1;
     }
 }
+
+// The project's version, "1.2.0", as the converter's --version gives it.
+VC_EXPORT(vc_version) int vc_version() { return give_text(core::version_string()); }
 
 // Whether x obeys rule k of the settings' values: 1 or 0.
 VC_EXPORT(vc_obeys) int vc_obeys(int k, double x) {

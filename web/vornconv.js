@@ -159,6 +159,10 @@ export class Vornconv {
     return this.x.vc_range(at, out) ? [this.get(out), this.get(out, 1)] : null;
   }
 
+  version() {
+    return this.text(this.x.vc_version());
+  }
+
   libraryVersion() {
     this.x.vorn_library_version(this.scratch);
     return this.view().getInt32(this.scratch, true);

@@ -94,6 +94,32 @@ def test_pandas_series_keeps_its_index():
     assert bits(result.to_numpy()) == bits(vornconv.temperature(series.to_numpy()))
 
 
+def test_pandas_settings_beside_pandas_values():
+    # pandas 1.5 applies no ufunc to two of its objects beside a number:
+    # the settings that are pandas objects are aligned with the values.
+    pd = pytest.importorskip("pandas", reason="pandas not installed (apt-get install python3-pandas)")
+    frame = pd.DataFrame({"r": [108.19, 1138.51, 100.0], "ch": ["a", "b", "a"]}, index=[10, 11, 12])
+    r0 = frame["ch"].map({"a": 100.0, "b": 1000.0})
+    result = vornconv.temperature(frame["r"], r0=r0)
+    assert isinstance(result, pd.Series) and list(result.index) == [10, 11, 12] and result.name is None
+    assert bits(result.to_numpy()) == bits(vornconv.temperature(frame["r"].to_numpy(), r0=r0.to_numpy()))
+    # A Series in another order aligns by its index, as pandas aligns.
+    assert bits(vornconv.temperature(frame["r"], r0=r0[::-1]).to_numpy()) == bits(result.to_numpy())
+    # A channel frame with an R0 per column.
+    channels = pd.DataFrame({"pt100": [108.19, 100.0], "pt1000": [1138.51, 1000.0]})
+    per_channel = vornconv.temperature(channels, r0=pd.Series({"pt1000": 1000.0, "pt100": 100.0}))
+    assert isinstance(per_channel, pd.DataFrame) and list(per_channel.columns) == ["pt100", "pt1000"]
+    assert bits(per_channel.to_numpy()) == bits(vornconv.temperature(channels.to_numpy(), r0=np.array([100.0, 1000.0])))
+
+
+def test_xarray_result_carries_its_own_unit():
+    xr = pytest.importorskip("xarray", reason="xarray not installed (apt-get install python3-xarray)")
+    data = xr.DataArray(np.array([108.19, 138.51]), dims="time", attrs={"units": "ohm", "sensor": "ch1"})
+    assert vornconv.temperature(data, scale="K").attrs.get("units", "K") == "K"
+    assert data.attrs["units"] == "ohm"  # the input as it was
+    assert vornconv.resistance(data * 0.0 + 100.0).attrs.get("units", "ohm") == "ohm"
+
+
 def test_xarray_keeps_dims_and_coordinates():
     xr = pytest.importorskip("xarray", reason="xarray not installed (apt-get install python3-xarray)")
     data = xr.DataArray(np.array([[108.19, 1138.51], [100.0, 1000.0]]), dims=("time", "channel"),

@@ -238,14 +238,19 @@ ERRORS = [
     (lambda: vornconv.resistance(1.0, coefficients="DIN"), r"coefficients: expected one of 'IEC', '1', 'US', '3'"),
     (lambda: vornconv.resistance(1.0, coefficients=(1.0, 2.0)), r"coefficients: expected"),
     (lambda: vornconv.temperature(1.0, scale="R"), r"scale: expected 'C', 'F' or 'K', got 'R'"),
-    (lambda: vornconv.temperature(1.0, scale="c"), r"scale: expected 'C', 'F' or 'K'"),
+    (lambda: vornconv.temperature(1.0, scale="degC"), r"scale: expected 'C', 'F' or 'K'"),
+    (lambda: vornconv.resistance(1.0, coefficients="user"), r"coefficients: expected"),
+    (lambda: vornconv.resistance(1.0, r0=0.0), r"r0: expected a positive resistance in ohms, got 0.0"),
+    (lambda: vornconv.resistance(1.0, r0=-100), r"r0: expected a positive resistance in ohms, got -100"),
+    (lambda: vornconv.temperature(100.0, r0=math.nan), r"r0: expected a positive resistance in ohms, got nan"),
+    (lambda: vornconv.temperature(100.0, r0=np.float64(math.inf)), r"r0: expected a positive resistance"),
     (lambda: vornconv.temperature(1.0, range="none"), r"range: expected 'IEC', None, or a pair \(lo, hi\)"),
     (lambda: vornconv.temperature(1.0, range=(1.0,)), r"range: expected"),
     (lambda: vornconv.temperature(1.0, range=(850.0, -200.0)), r"range: expected"),
     (lambda: vornconv.temperature(1.0, range=(0.0, math.inf)), r"range: expected"),
     (lambda: vornconv.fit([0.0, 100.0], [100.0, 138.5]),
      r"^2 points at 2 different temperatures cannot determine R0, A and B: that needs at least 3 points"),
-    (lambda: vornconv.fit([50.0] * 4, [119.4] * 4), r"4 points at 1 different temperature"),
+    (lambda: vornconv.fit([50.0] * 4, [119.4] * 4), r"4 points at 1 temperature cannot"),
     (lambda: vornconv.fit([0.0, 100.0, 200.0], [100.0, 138.5]), r"t and r hold 3 and 2 values"),
     (lambda: vornconv.fit([0.0, 100.0, math.nan], [100.0, 138.5, 175.9]), r"point 3 is not two finite numbers"),
     (lambda: vornconv.fit([0.0, 100.0, 200.0], [100.0, 138.5, 175.9], scale="X"), r"scale: expected"),
@@ -262,7 +267,26 @@ TYPE_ERRORS = [
     (lambda: vornconv.resistance(1 + 2j), r"t: expected real numbers, got complex"),
     (lambda: vornconv.resistance(np.array([1.0, 2.0], dtype=complex)), r"t: expected real numbers, got ndarray of complex128"),
     (lambda: vornconv.temperature([object()]), r"r: expected real numbers, got list"),
+    (lambda: vornconv.fit(None, None), r"t: expected real numbers, got NoneType"),
+    (lambda: vornconv.fit([0.0, 100.0, 200.0], "138.5"), r"r: expected real numbers, got str"),
 ]
+
+
+# Names in any case, and the type codes as words, as the converter's
+# --scale and --set take them.
+@pytest.mark.parametrize("scale, coefficients, same_as", [
+    ("c", "iec", ("C", "IEC")),
+    ("k", "us", ("K", "US")),
+    ("f", "2", ("F", "US")),
+    ("K", "0", ("K", "IEC")),
+])
+def test_names_in_any_case(scale, coefficients, same_as):
+    t = {"C": 100.0, "F": 212.0, "K": 373.15}[same_as[0]]
+    assert vornconv.resistance(t, scale=scale, coefficients=coefficients) == vornconv.resistance(
+        t, scale=same_as[0], coefficients=same_as[1])
+    fitted = vornconv.fit([0.0, 100.0, 200.0], [100.0, 138.5, 175.9], scale="c")
+    assert fitted.scale == "C"
+
 
 
 @pytest.mark.parametrize("call,message", TYPE_ERRORS)

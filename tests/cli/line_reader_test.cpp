@@ -59,11 +59,15 @@ TEST(LineReader, ByteOrderMarks) {
         {"\xef\xbb\xbf" "a\nb", {"a", "b"}, true, ""},
         {"\xef\xbb\xbf", {}, true, ""},
         {"a\xef\xbb\xbf\n", {"a\xef\xbb\xbf"}, false, ""},  // only at the start
-        {std::string("\xff\xfe" "a\0\n\0", 6), {}, false, "UTF-16 (little-endian)"},
-        {std::string("\xfe\xff\0a", 4), {}, false, "UTF-16 (big-endian)"},
-        {std::string("\xff\xfe\0\0a\0\0\0", 8), {}, false, "UTF-32 (little-endian)"},
-        {std::string("\0\0\xfe\xff", 4), {}, false, "UTF-32 (big-endian)"},
+        {std::string("\xff\xfe" "a\0\n\0", 6), {}, false, "UTF-16, little-endian"},
+        {std::string("\xfe\xff\0a", 4), {}, false, "UTF-16, big-endian"},
+        {std::string("\xff\xfe\0\0a\0\0\0", 8), {}, false, "UTF-32, little-endian"},
+        {std::string("\0\0\xfe\xff", 4), {}, false, "UTF-32, big-endian"},
         {"ab", {"ab"}, false, ""},  // shorter than any mark
+        // UTF-16 without a mark, by its zero bytes; a lone zero is no sign.
+        {std::string("1\0" "0\0" "0\0" "\n\0", 8), {}, false, "UTF-16, little-endian"},
+        {std::string("\0" "1\0" "0\0" "\n", 6), {}, false, "UTF-16, big-endian"},
+        {std::string("12\0\n", 4), {std::string("12\0", 3)}, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.foreign);

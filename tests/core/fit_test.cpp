@@ -107,7 +107,7 @@ TEST(Fit, PointsThatCannotDetermineTheUnknownsSayWhy) {
         {{}, std::nullopt, "0 points at 0 different temperatures cannot determine R0, A and B"},
         {{{0.0, 100.0}, {100.0, 138.5}}, std::nullopt, "needs at least 3 points at 3 different temperatures"},
         {{{-50.0, 80.3}, {0.0, 100.0}, {100.0, 138.5}}, std::nullopt, "cannot determine R0, A, B and C"},
-        {{{50.0, 119.4}, {50.0, 119.4}, {50.0, 119.5}}, std::nullopt, "3 points at 1 different temperature "},
+        {{{50.0, 119.4}, {50.0, 119.4}, {50.0, 119.5}}, std::nullopt, "3 points at 1 temperature "},
         {{{0.0, 100.0}, {0.0, 100.1}, {100.0, 138.5}}, 100.0, "other than 0 degC"},
         {{{0.0, 100.0}, {100.0, inf}, {200.0, 175.0}}, std::nullopt, "point 2 is not two finite numbers"},
         {{{0.0, 100.0}, {100.0, 138.5}, {200.0, 175.0}}, 0.0, "a fixed R0 must be finite and not zero"},

@@ -81,14 +81,15 @@ def _real(name: str, value: object) -> object:
 
 def _coefficients(value: Coefficients) -> Tuple[object, ...]:
     """(A, B, C) of the library's equation, or (row,) of another curve of the
-    catalogue."""
+    catalogue. Names in any case, as the converter's --set takes them."""
     expected = f"one of {_listed(list(_SETS) + list(_CURVES))}, or a tuple (A, B, C) of numbers or arrays"
     if isinstance(value, str):
-        if value in _CURVES:
-            return (_CURVES[value],)
-        if value not in _SETS:
+        name = _core.curve_named(value)
+        if name in _CURVES:
+            return (_CURVES[name],)
+        if name not in _SETS:
             raise ValueError(f"coefficients: expected {expected}, got {value!r}")
-        return _SETS[value]
+        return _SETS[name]
     try:
         a, b, c = value
     except (TypeError, ValueError):
@@ -96,10 +97,60 @@ def _coefficients(value: Coefficients) -> Tuple[object, ...]:
     return _real("coefficients", a), _real("coefficients", b), _real("coefficients", c)
 
 
-def _scale(value: str) -> int:
-    if not isinstance(value, str) or value not in _SCALES:
+def _scale_name(value: str) -> str:
+    """The scale's own name ("C", "F", "K") of a name in any case."""
+    name = _core.scale_named(value) if isinstance(value, str) else None
+    if name is None:
         raise ValueError(f"scale: expected {_listed(_SCALES, 'or')}, got {value!r}")
-    return _SCALES[value]
+    return name
+
+
+def _scale(value: str) -> int:
+    return _SCALES[_scale_name(value)]
+
+
+def _checked_r0(value: object) -> object:
+    """r0 itself; a single number must be a positive resistance, as the
+    converter's --r0 must (values of an array that are not give NaN)."""
+    value = _real("r0", value)
+    if isinstance(value, numbers.Real) or (isinstance(value, np.ndarray) and value.ndim == 0):
+        problem = _core.setting_problem("positive_ohms", float(value))
+        if problem is not None:
+            raise ValueError(f"r0: {problem}, got {value!r}")
+    return value
+
+
+def _is_pandas(x: object) -> bool:
+    return type(x).__module__.partition(".")[0] == "pandas" and hasattr(x, "index")
+
+
+def _aligned(values: object, settings: list) -> list:
+    """Settings that are pandas objects beside pandas values, aligned with
+    them and handed over as arrays: pandas 1.5 applies no ufunc to two of
+    its objects beside a number. A Series beside a Series aligns on the
+    index; a Series beside a DataFrame on its columns (an R0 per channel)."""
+    if not _is_pandas(values):
+        return settings
+    aligned = []
+    for x in settings:
+        if not _is_pandas(x) or x.ndim != 1:
+            aligned.append(x)
+        elif values.ndim == 1:
+            aligned.append(x.reindex(values.index).to_numpy(dtype=np.float64))
+        else:
+            aligned.append(x.reindex(values.columns).to_numpy(dtype=np.float64))
+    return aligned
+
+
+def _named_for(result: object, unit: str) -> object:
+    """A pandas or xarray result named for what it holds: no longer the
+    input's name, its units attribute the result's unit."""
+    if _is_pandas(result) and result.ndim == 1:
+        result.name = None
+    attrs = getattr(result, "attrs", None)
+    if isinstance(attrs, dict) and "units" in attrs and type(result).__module__.startswith("xarray"):
+        result.attrs = {**attrs, "units": unit}  # a dict of its own: the input's stays as it was
+    return result
 
 
 def _range(value: Range, scale: int) -> Tuple[float, float]:
@@ -134,12 +185,13 @@ hi) for the catalogue's other curves, row as in _core.built_in_curves."""
 
 
 def _convert(direction, name, values, r0, coefficients, scale, range, out, where, dtype):
-    scale_code = _scale(scale)
+    scale = _scale_name(scale)
+    scale_code = _SCALES[scale]
     values = _real(name, values)
-    r0 = _real("r0", r0)
-    curve = _coefficients(coefficients)
+    r0, *curve = _aligned(values, [_checked_r0(r0), *_coefficients(coefficients)])
     ufunc = getattr(ufuncs, direction if len(curve) == 3 else direction + "_of_row")[scale]
     lo, hi = _range(range, scale_code)
+    unit = _core.unit_ohm if direction == "resistance" else _core.unit_of_scale(scale_code)
     keywords = {} if dtype is None else {"dtype": dtype}
     if out is not None:
         keywords["out"] = out
@@ -155,7 +207,7 @@ def _convert(direction, name, values, r0, coefficients, scale, range, out, where
     if isinstance(result, np.generic):
         # A number gives a float; a 0-d array, a 0-d array as it did.
         return np.asarray(result) if isinstance(values, np.ndarray) else float(result)
-    return result
+    return _named_for(result, unit)
 
 
 @overload
@@ -476,8 +528,11 @@ def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, u_t: Optional[npt.ArrayLike] = No
     few, cannot determine the unknowns, or give a curve that no platinum
     sensor has (unless accept_implausible).
     """
-    scale_code = _scale(scale)
+    scale = _scale_name(scale)
+    scale_code = _SCALES[scale]
     fixed = None if r0 is None else _number("r0", r0)
+    t = _real("t", t)
+    r = _real("r", r)
     if (u_t is None) != (u_r is None):
         raise ValueError("fit: give both u_t and u_r, or neither")
 

@@ -579,6 +579,35 @@ PYBIND11_MODULE(_core, m) {
     m.attr("version") = core::version_string();
     m.attr("built_in_sets") = built_in_sets();
     m.attr("built_in_curves") = built_in_curves();
+    m.def(
+        "curve_named",
+        [](const std::string& word) -> py::object {
+            const core::catalogue_entry* entry = core::set_named(word);
+            if (entry == nullptr || !entry->built_in) {
+                return py::none();
+            }
+            return py::str(std::string(entry->name));
+        },
+        "The catalogue's own name of a built-in curve named by the word (any case, or its type code), or None.");
+    m.def(
+        "scale_named",
+        [](const std::string& word) -> py::object {
+            const std::optional<core::scale_code> code = core::scale_named(word);
+            if (!code) {
+                return py::none();
+            }
+            for (const core::scale_entry& e : core::scales) {
+                if (e.code == *code) {
+                    return py::str(std::string(e.name));
+                }
+            }
+            return py::none();
+        },
+        "The name of the scale named by the word (any case), or None.");
+    m.attr("unit_ohm") = std::string(core::unit_ohm);
+    m.def(
+        "unit_of_scale", [](core::scale_code code) { return std::string(core::unit_of(code)); },
+        "The unit word of a scale: degC, degF, K.");
     m.attr("scales") = scale_codes();
     py::dict symbols;
     for (const core::scale_entry& s : core::scales) {
