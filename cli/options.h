@@ -69,7 +69,7 @@ struct options {
     // firmware: the unit of its temperatures, the C type of its table, and
     // the largest error it may have, in degrees of the scale.
     std::optional<double> unit;
-    vornconv::core::firmware_type integer_type = vornconv::core::firmware_type::int16;
+    std::optional<vornconv::core::firmware_type> integer_type;  // nullopt: the narrowest that holds the span
     std::optional<double> max_error;
 
     // fit and --calibration: the coverage factor k of expanded uncertainties.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <limits>
 
 namespace vornconv::core {
@@ -85,19 +86,76 @@ std::variant<firmware_table, firmware_refusal> make_firmware_table(const convers
     return table;
 }
 
+bool firmware_table::fits_32_bits() const {
+    if (shift == 0) {
+        return true;
+    }
+    std::uint64_t largest_rise = 0;
+    for (std::size_t k = 1; k < entries.size(); ++k) {
+        largest_rise = std::max(largest_rise, static_cast<std::uint64_t>(static_cast<std::int64_t>(entries[k]) -
+                                                                          static_cast<std::int64_t>(entries[k - 1])));
+    }
+    const std::uint64_t fraction = (std::uint64_t{1} << shift) - 1u;
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    return largest_rise * fraction + half <= std::numeric_limits<std::uint32_t>::max();
+}
+
+std::optional<code_span> span_of(const conversion& c, std::uint32_t first, std::uint32_t last) {
+    const auto converts = [&](std::uint32_t code) {
+        return c.temperature_side(static_cast<double>(code)).trouble == problem::none;
+    };
+    while (first <= last && !converts(first)) {
+        ++first;
+    }
+    while (last > first && !converts(last)) {
+        --last;
+    }
+    if (first > last || !converts(first)) {
+        return std::nullopt;
+    }
+    return code_span{first, last};
+}
+
+namespace {
+
+// Half the ADC's step as a temperature at a code: half the difference of the
+// true temperatures half a code either side.
+double half_step_at(const conversion& c, double code) {
+    return std::fabs(true_temperature(c, code + 0.5) - true_temperature(c, code - 0.5)) / 2.0;
+}
+
+}  // namespace
+
 std::variant<firmware_plan, firmware_plan_refusal> plan_firmware(const conversion& c, code_span span, double unit,
-                                                                 firmware_type type, double max_error) {
+                                                                 std::optional<firmware_type> asked,
+                                                                 double max_error) {
     const std::vector<double> truth = true_temperatures(c, span);
-    const type_limits limits = limits_of(type);
-    for (const double t : {truth.front(), truth.back()}) {
-        if (!(std::fabs(std::nearbyint(t / unit)) <= limits.highest())) {
-            const double exact = std::fabs(t) / limits.highest();
-            const double scale = std::pow(10.0, std::floor(std::log10(exact)) - 1.0);
-            return firmware_plan_refusal{firmware_plan_refusal::beyond_type, t, std::ceil(exact / scale) * scale, {}};
+    const auto holds = [&](firmware_type type) {
+        const type_limits limits = limits_of(type);
+        for (const double t : {truth.front(), truth.back()}) {
+            if (!(std::fabs(std::nearbyint(t / unit)) <= limits.highest())) {
+                return std::optional<double>(t);
+            }
         }
+        return std::optional<double>();
+    };
+    const firmware_type type =
+        asked ? *asked : !holds(firmware_type::int16) ? firmware_type::int16 : firmware_type::int32;
+    if (const std::optional<double> t = holds(type)) {
+        const double exact = std::fabs(*t) / limits_of(type).highest();
+        const double scale = std::pow(10.0, std::floor(std::log10(exact)) - 1.0);
+        return firmware_plan_refusal{firmware_plan_refusal::beyond_type, *t, std::ceil(exact / scale) * scale, {}};
     }
     firmware_plan plan;
     plan.span = span;
+    plan.type = type;
+    plan.half_step = 0.0;
+    // The slope of a resistance thermometer's curve changes slowly: every
+    // 64th code and both ends find the largest half step to its digits.
+    for (std::uint64_t code = span.first; code <= span.last; code += 64) {
+        plan.half_step = std::max(plan.half_step, half_step_at(c, static_cast<double>(code)));
+    }
+    plan.half_step = std::max(plan.half_step, half_step_at(c, static_cast<double>(span.last)));
     for (int shift = 0; shift <= largest_shift(span); ++shift) {
         auto made = make_firmware_table(c, span, truth, unit, type, shift);
         if (auto* table = std::get_if<firmware_table>(&made)) {

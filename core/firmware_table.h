@@ -43,6 +43,12 @@ struct firmware_table {
     std::vector<std::int32_t> entries;  // in units, at codes first + k 2^shift
     double max_error;                   // degrees of the scale
     std::uint32_t max_error_code;       // the first code where it occurs
+
+    // Whether the interpolation's product, the largest rise between two
+    // entries times the largest fraction plus half a step, fits in 32 bits:
+    // then 32-bit arithmetic gives the same results, and firmware needs no
+    // 64-bit multiply.
+    bool fits_32_bits() const;
 };
 
 // The entries that a table needs: every code of the span has an entry at or
@@ -92,6 +98,11 @@ struct firmware_step {
 
 struct firmware_plan {
     code_span span;
+    firmware_type type;                  // the type asked for, or the narrowest that holds the span
+    // Half the ADC's step (1/2 LSB) as a temperature, in degrees of the
+    // scale: the largest over the span, from the slope at its codes. The
+    // quantisation of the reading itself, which no table removes.
+    double half_step;
     std::vector<firmware_step> steps;    // shift 0 to largest_shift(span)
     std::optional<std::size_t> chosen;   // the largest step whose error is at most max_error
     std::optional<std::size_t> best;     // the step of the smallest error
@@ -107,8 +118,15 @@ struct firmware_plan_refusal {
 };
 
 // The plan of a table of codes `span` in units of `unit` of the conversion's
-// scale, in the type, with at most max_error.
+// scale, in the type (nullopt: int16 where it holds the span's temperatures
+// in units, else int32), with at most max_error.
 std::variant<firmware_plan, firmware_plan_refusal> plan_firmware(const conversion& c, code_span span, double unit,
-                                                                 firmware_type type, double max_error);
+                                                                 std::optional<firmware_type> type, double max_error);
+
+// The span of codes from the code nearest to `from` to the code nearest to
+// `to` (temperatures of the conversion's scale), each end moved inward
+// until the conversion converts its code: so that the converter and a
+// table agree on every code of the span. nullopt where no code is left.
+std::optional<code_span> span_of(const conversion& c, std::uint32_t first, std::uint32_t last);
 
 }  // namespace vornconv::core

@@ -700,7 +700,7 @@ class UsageErrors(unittest.TestCase):
         (["table", "--from", "0", "--to", "850", "--step", "1", "--user", "nan,0,0", "--format", "c",
           "--range", "none"], "has no C literal"),
         (["table", "--from", "0", "--to", "1", "--step", "1", "5"], "unexpected value '5'"),
-        (["firmware", "--rref", "430", "--adc-bits", "15"],
+        (["firmware", "--rref", "430", "--adc-bits", "15", "--type", "int16"],
          "--unit 0.01: 849.9785704742621 degC is beyond int16 in units of it; the finest unit that fits is 0.026 "
          "(or --type int32)"),
         (["firmware", "--rref", "430", "--adc-bits", "15", "--type", "int32", "--max-error", "0.001"],
@@ -774,13 +774,35 @@ class Firmware(unittest.TestCase):
     def test_default_span_is_the_range_in_every_scale(self):
         # The range's ends in degF and K come back from Celsius a unit in the
         # last place beyond it, or not; either way the default span is the
-        # codes of -200 and 850 degC.
+        # codes of -200 and 850 degC that the converter converts: 1411, the
+        # code nearest to -200 degC, lies below it, and the converter refuses
+        # it. With no --type the narrowest that holds the span: int32 here.
         for scale in ("C", "F", "K"):
             with self.subTest(scale=scale):
-                status, out, err = run(["firmware", "--scale", scale, "--rref", "430", "--adc-bits", "15",
-                                        "--type", "int32"])
+                status, out, err = run(["firmware", "--scale", scale, "--rref", "430", "--adc-bits", "15"])
                 self.assertEqual((0, ""), (status, err))
-                self.assertIn(" * span: codes 1411 to 29756, ", out)
+                self.assertIn(" * span: codes 1412 to 29756, ", out)
+                self.assertIn(" entries of int32_t, ", out)
+                for code, converts in [(1411, False), (1412, True), (29756, True), (29757, False)]:
+                    status, _, _ = run(["temperature", "--scale", scale, "--rref", "430", "--adc-bits", "15",
+                                        str(code)])
+                    self.assertEqual(0 if converts else 1, status, code)
+
+    def test_narrowest_type_and_arithmetic(self):
+        # int16 where it holds the span; 32-bit arithmetic where the product
+        # fits, 64-bit only where it does not.
+        cases = [
+            (["--rref", "200", "--adc-bits", "12", "--from", "0", "--to", "100"], "int16_t", "uint32_t rise"),
+            (["--rref", "430", "--adc-bits", "15"], "int32_t", "uint32_t rise"),
+            (["--rref", "400", "--adc-bits", "24", "--unit", "0.0001", "--max-error", "10"], "int32_t",
+             "uint64_t rise"),
+        ]
+        for options, type_name, arithmetic in cases:
+            with self.subTest(options=options):
+                status, out, err = run(["firmware", *options])
+                self.assertEqual((0, ""), (status, err))
+                self.assertIn(f" entries of {type_name}, ", out)
+                self.assertIn(arithmetic, out)
 
 
 class Files(unittest.TestCase):

@@ -39,6 +39,11 @@ SETTINGS = [
      ["--r0", "1000", "--rref", "4000", "--adc-bits", "24", "--lead", "0.8", "--from", "0", "--to", "100"]),
     ("Pt100 in degF, 16 bits, 400 ohm, 0.1 degF",
      ["--scale", "F", "--rref", "400", "--adc-bits", "16", "--unit", "0.1", "--max-error", "0.2"]),
+    ("Pt100, 15 bits, 430 ohm, the defaults: int32 chosen, as int16 cannot hold 850 degC in 0.01 degC",
+     ["--rref", "430", "--adc-bits", "15"]),
+    ("Pt1000, 24 bits, entries a million codes apart: 64-bit interpolation",
+     ["--r0", "1000", "--rref", "4000", "--adc-bits", "24", "--from", "0", "--to", "100", "--unit", "0.0001",
+      "--max-error", "1"]),
     ("a calibrated Pt100, 12 bits, 200 ohm, -30 to 150 degC (inside the points' span), int16 of 0.05 degC",
      ["--calibration", "{points}", "--rref", "200", "--adc-bits", "12", "--from", "-30", "--to", "150",
       "--unit", "0.05", "--max-error", "0.1"]),
@@ -150,6 +155,12 @@ def to_scale(celsius, scale):
 def check(label, options, work):
     header = run([PROGRAM, "firmware", "--name", "fw", *options]).decode()
     facts = header_facts(header)
+    # The header says what its error leaves out, and which calibration it holds.
+    if "quantisation, half a code, is up to " not in header:
+        sys.exit(f"{label}: the header does not state the ADC's quantisation")
+    if "--calibration" in options and f"fitted to the points of '{options[options.index('--calibration') + 1]}'" \
+            not in header:
+        sys.exit(f"{label}: the header does not name its calibration")
     with open(os.path.join(work, "fw.h"), "w") as f:
         f.write(header)
     with open(os.path.join(work, "driver.c"), "w") as f:
@@ -157,7 +168,8 @@ def check(label, options, work):
     c_program = os.path.join(work, "driver_c")
     cxx_program = os.path.join(work, "driver_cxx")
     run(["cc", "-std=c99", *FLAGS, "-O2", os.path.join(work, "driver.c"), "-o", c_program])
-    run(["c++", "-x", "c++", "-std=c++11", *FLAGS, "-O1", "-fsanitize=undefined", "-fno-sanitize-recover=all",
+    run(["c++", "-x", "c++", "-std=c++11", *FLAGS, "-Wold-style-cast", "-Wuseless-cast", "-O1",
+         "-fsanitize=undefined", "-fno-sanitize-recover=all",
          os.path.join(work, "driver.c"), "-o", cxx_program])
     out = run([c_program])
     if run([cxx_program]) != out:
@@ -213,6 +225,11 @@ def check_cortex_m4(label, work):
     helpers = [name for name in undefined if re.match(r"__aeabi_[df]", name)]
     if helpers:
         sys.exit(f"{label}: the Cortex-M4 object calls floating-point helpers: {helpers}")
+    # 32-bit interpolation where the header says its product fits.
+    with open(os.path.join(work, "fw.h")) as f:
+        narrow = "const uint32_t rise" in f.read()
+    if narrow and "__aeabi_lmul" in undefined:
+        sys.exit(f"{label}: the Cortex-M4 object multiplies in 64 bits where 32 suffice")
 
 
 def main():
