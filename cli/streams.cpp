@@ -144,8 +144,12 @@ public:
         } else if (blank(text) || (header_pending_ && passes_through(text))) {
             pass(text);
         } else if (header_pending_ && settings_.named_columns && !holds_every_name(text)) {
-            if (first_candidate_.empty()) {
-                first_candidate_ = text;
+            // The line that holds the most of the names is the header that
+            // lacks the rest; the first such line where none holds any.
+            const std::size_t held = names_held(text);
+            if (nearest_header_.empty() || held > candidate_names_) {
+                nearest_header_ = text;
+                candidate_names_ = held;
             }
             pass(text);
         } else if (header_pending_) {
@@ -194,21 +198,21 @@ public:
         if (lines == 0) {
             return usage_failure(prefix_ + "--column: no header line: the input is empty");
         }
-        if (first_candidate_.empty()) {
+        if (nearest_header_.empty()) {
             return usage_failure(prefix_ + "--column: no header line: none of the " + std::to_string(lines) +
                                  " lines read is one (all blank or comments)");
         }
         // The first name that no line held, and a hint where the delimiter
         // seems wrong.
-        split_fields(first_candidate_, settings_.delimiter, static_cast<std::size_t>(-1), fields_);
+        split_fields(nearest_header_, settings_.delimiter, static_cast<std::size_t>(-1), fields_);
         std::string missing;
         for (const column_ref& column : settings_.columns) {
-            if (!column.name.empty() && missing.empty() && !holds_every_name(first_candidate_, column.name)) {
+            if (!column.name.empty() && missing.empty() && !holds_every_name(nearest_header_, column.name)) {
                 missing = column.name;
             }
         }
         return usage_failure(prefix_ + "--column: no field " + quote(missing) + " in any line (" +
-                             std::to_string(lines) + " read)" + delimiter_hint(first_candidate_));
+                             std::to_string(lines) + " read)" + delimiter_hint(nearest_header_));
     }
 
     // Whether the header has failed, and nothing more is taken.
@@ -254,6 +258,15 @@ private:
     }
 
     // Whether a line's fields hold every name of LIST (or the one name given).
+    // How many of the columns' names the line holds as fields.
+    std::size_t names_held(std::string_view text) {
+        std::size_t held = 0;
+        for (const column_ref& column : settings_.columns) {
+            held += !column.name.empty() && holds_every_name(text, column.name) ? 1 : 0;
+        }
+        return held;
+    }
+
     bool holds_every_name(std::string_view text, const std::string& only = {}) {
         split_fields(text, settings_.delimiter, static_cast<std::size_t>(-1), fields_);
         for (const column_ref& column : settings_.columns) {
@@ -412,7 +425,8 @@ private:
     const bool uncertainty_ = settings_.uncertainty;
     int skipped_ = 0;                // of the --skip lines
     int header_lines_left_ = 0;      // of the header's later lines
-    std::string first_candidate_;    // the first line that could have been the header
+    std::string nearest_header_;    // the line that came nearest to being the header
+    std::size_t candidate_names_ = 0;  // the names it holds
     bool crlf_ = false;    // the record being taken ended with CR LF
     bool good_ = false;    // the last column gave a result
     double input_ = 0.0;   // its input value

@@ -440,6 +440,12 @@ class Columns(unittest.TestCase):
         status, out, err = run(["temperature", "--column", "ch1_ohms,ch3_ohms"], LOGGER)
         self.assertEqual((2, ""), (status, out))
         self.assertEqual("vornconv: --column: no field 'ch3_ohms' in any line (8 read)\n", err)
+        # After a preamble, the line that holds the other names is the one
+        # that lacks the missing name.
+        status, out, err = run(["temperature", "--column", "ch1,ch3", "--header-lines", "2"],
+                               "Logger X export\nt,ch1,ch2\ns,ohm,ohm\n1,100,101\n")
+        self.assertEqual((2, ""), (status, out))
+        self.assertEqual("vornconv: --column: no field 'ch3' in any line (4 read)\n", err)
         status, out, err = run(["temperature", "--column", "4", "--header"], "# c\na,b,c\n1,2,3\n")
         self.assertEqual((2, ""), (status, out))
         self.assertIn("the header has 3 fields", err)
