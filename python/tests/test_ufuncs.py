@@ -26,6 +26,10 @@ def test_the_conversions_are_ufuncs():
         assert sorted(direction) == ["C", "F", "K"]
         for ufunc in direction.values():
             assert isinstance(ufunc, np.ufunc) and (ufunc.nin, ufunc.nout) == (7, 1)
+    # Each named for what it does, as NumPy's messages name it.
+    for name in ("resistance", "temperature", "resistance_of_row", "temperature_of_row"):
+        for scale, ufunc in getattr(vornconv.ufuncs, name).items():
+            assert ufunc.__name__ == f"{name}_{scale}"
 
 
 @pytest.mark.skipif(not PROGRAM, reason="VORNCONV_PROGRAM names no converter")
