@@ -64,6 +64,11 @@ std::variant<firmware_table, firmware_refusal> make_firmware_table(const convers
                                                                        " units, beyond the type"};
         }
         table.entries[k] = static_cast<std::int32_t>(units);
+        // The interpolation takes t1 - t0 as unsigned, so the entries must
+        // rise. No curve of today's families gives entries that fall: each
+        // family's temperature rises with its resistance wherever it has
+        // one, and a code without one is refused above. The guard stays for
+        // a family whose inverse would not.
         if (k > 0 && table.entries[k] < table.entries[k - 1]) {
             return firmware_refusal{firmware_refusal::not_rising,
                                     "the temperatures do not rise with the codes at code " + std::to_string(code)};

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "core/conversion.h"
 #include "core/curve.h"
@@ -167,6 +170,16 @@ TEST(Conversion, FirmwarePlansChooseTheLargestStepWithinTheError) {
     const auto& refusal = std::get<core::firmware_plan_refusal>(beyond);
     EXPECT_EQ(refusal.why, core::firmware_plan_refusal::beyond_type);
     EXPECT_NEAR(refusal.finest_unit, 0.0031, 1e-15);
+}
+
+// The span's ends move inward to the codes that the conversion converts.
+TEST(Conversion, FirmwareSpanEndsAreCodesTheConversionConverts) {
+    const core::conversion c = pt100(VORN_SCALE_CELSIUS, {430.0, 15, std::nullopt});
+    const auto span = core::span_of(c, 1411, 29756);  // 1411 lies below -200 degC
+    ASSERT_TRUE(span);
+    EXPECT_EQ(1412u, span->first);
+    EXPECT_EQ(29756u, span->last);
+    EXPECT_FALSE(core::span_of(c, 0, 1411));  // no code of it converts
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/its90.h"
@@ -72,6 +73,34 @@ TEST(Its90, InversesOverAFineGrid) {
     EXPECT_TRUE(std::isnan(its90::t90_exact(0.001, its90::reference::low)));
     EXPECT_TRUE(std::isnan(its90::t90_exact(4.3, its90::reference::high)));
     EXPECT_TRUE(std::isnan(its90::t90_exact(std::nan(""), its90::reference::high)));
+}
+
+// A subrange holds a temperature within 1e-9 K of its ends and none
+// beyond: its ends written here from the scale's text, in K, by the
+// sections' order (3.3.1 and its three, 3.3.3, 3.3.2 and its five).
+TEST(Its90, SubrangeEndsWithTheirSlackFromBothSides) {
+    const struct {
+        int number;
+        double lo, hi;
+    } ends[] = {
+        {1, 13.8033, 273.16},  {2, 24.5561, 273.16},    {3, 54.3584, 273.16},   {4, 83.8058, 273.16},
+        {5, 234.3156, 302.9146}, {6, 273.15, 1234.93}, {7, 273.15, 933.473},   {8, 273.15, 692.677},
+        {9, 273.15, 505.078},  {10, 273.15, 429.7485}, {11, 273.15, 302.9146},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE("subrange " + std::to_string(e.number));
+        const its90::subrange* s = its90::subrange_named(std::to_string(e.number));
+        ASSERT_NE(nullptr, s);
+        auto made = its90::make_sprt(*s, 25.5, std::vector<double>(s->count, 0.0));
+        ASSERT_TRUE(std::holds_alternative<its90::sprt>(made));
+        const its90::sprt& sprt = std::get<its90::sprt>(made);
+        for (const double inside : {e.lo, e.lo - 0.9e-9, e.hi, e.hi + 0.9e-9}) {
+            EXPECT_FALSE(std::isnan(its90::resistance(sprt, inside))) << inside;
+        }
+        for (const double outside : {e.lo - 1.1e-9, e.hi + 1.1e-9}) {
+            EXPECT_TRUE(std::isnan(its90::resistance(sprt, outside))) << outside;
+        }
+    }
 }
 
 TEST(Its90, SubrangesByNumberAndByRange) {

@@ -85,6 +85,37 @@ TEST(ToleranceClasses, FahrenheitAndKelvin) {
     }
 }
 
+// Each end of each class's validity range, written here from IEC 60751 and
+// not read from the table under test: the end itself and the next double
+// inside hold, the next double outside does not, in every scale.
+TEST(ToleranceClasses, EachEndOfEachRangeFromBothSides) {
+    const struct {
+        const char* cls;
+        element_kind element;
+        double lo, hi;  // degC
+    } ranges[] = {
+        {"AA", element_kind::wire, -50.0, 250.0}, {"AA", element_kind::film, 0.0, 150.0},
+        {"A", element_kind::wire, -100.0, 450.0}, {"A", element_kind::film, -30.0, 300.0},
+        {"B", element_kind::wire, -196.0, 600.0}, {"B", element_kind::film, -50.0, 500.0},
+        {"C", element_kind::wire, -196.0, 600.0}, {"C", element_kind::film, -50.0, 600.0},
+    };
+    for (const auto& r : ranges) {
+        for (const core::scale_code scale : {VORN_SCALE_CELSIUS, VORN_SCALE_FAHRENHEIT, VORN_SCALE_KELVIN}) {
+            SCOPED_TRACE(std::string(r.cls) + (r.element == element_kind::wire ? " wire" : " film") + ", scale " +
+                         std::to_string(scale));
+            const core::tolerance_class& k = named(r.cls);
+            const double lo = core::from_celsius(r.lo, scale);
+            const double hi = core::from_celsius(r.hi, scale);
+            for (const double inside : {lo, std::nextafter(lo, inf), hi, std::nextafter(hi, -inf)}) {
+                EXPECT_FALSE(std::isnan(core::tolerance_at(k, r.element, inside, scale))) << inside;
+            }
+            for (const double outside : {std::nextafter(lo, -inf), std::nextafter(hi, inf)}) {
+                EXPECT_TRUE(std::isnan(core::tolerance_at(k, r.element, outside, scale))) << outside;
+            }
+        }
+    }
+}
+
 TEST(ToleranceClasses, NamesWhateverTheirCase) {
     EXPECT_EQ(0u, core::class_named("aa"));
     EXPECT_EQ(3u, core::class_named("C"));
@@ -104,6 +135,20 @@ TEST(Conformity, DecisionRule) {
         {-0.35, 0.1, 0.35, core::decision::conditional_pass},
         {0.4, 0.0, 0.35, core::decision::fail},
         {0.1, 0.0, NAN, core::decision::fail},  // no class there
+        // At the limits, in binary fractions that add exactly: |d| + U on the
+        // tolerance passes, a bit beyond is conditional; |d| on the tolerance
+        // is conditional, a bit beyond fails, however small U is.
+        {0.25, 0.25, 0.5, core::decision::pass},
+        {-0.25, 0.25, 0.5, core::decision::pass},
+        {0.25 + 0x1p-53, 0.25, 0.5, core::decision::conditional_pass},  // the sum, 0.5 + 2^-53, is exact
+        {0.25, 0.25 + 0x1p-53, 0.5, core::decision::conditional_pass},
+        {0.5, 0.25, 0.5, core::decision::conditional_pass},
+        {-0.5, 0.0, 0.5, core::decision::pass},
+        {std::nextafter(0.5, 1.0), 0.0, 0.5, core::decision::fail},
+        {std::nextafter(0.5, 1.0), 0.25, 0.5, core::decision::fail},
+        {-std::nextafter(0.5, 1.0), 0.25, 0.5, core::decision::fail},
+        {0.75, 0.5, 0.5, core::decision::fail},  // beyond the tolerance, within U of it
+        {NAN, 0.0, 0.5, core::decision::fail},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, core::decide(c.deviation, c.u, c.tolerance))
