@@ -156,4 +156,46 @@ TEST(Fit, AlphaLimitsFromBothSides) {
     EXPECT_EQ(vornconv::core::plausible_alpha_words, "0.0037 to 0.004");
 }
 
+// The rising curve, checked where its slope is least: at each end of the
+// span, at 0 degC where the C term starts, and at a turning point of the
+// slope below 0 degC. Each case's alpha lies within the limits, so that the
+// rise alone decides; the spans are set by hand, the slopes worked out
+// beside each case.
+TEST(Fit, RisingCurveAtTheSpansEndsAndTurningPoints) {
+    const struct {
+        const char* what;
+        double a, b, c;
+        double lo, hi;  // degC
+        bool rises;
+    } cases[] = {
+        // Slope A + 2 B t, B = -2^-19, A = 2^-8: exactly 0 at 1024 degC.
+        {"top end on the zero", 0x1p-8, -0x1p-19, 0.0, 0.0, 1024.0, false},
+        {"top end just below it", 0x1p-8, -0x1p-19, 0.0, 0.0, 1023.0, true},
+        // B > 0: A + 2 B t is 0 at -A / 2B = -887.5 degC (C = 0).
+        {"bottom end beyond the zero", 0.00355, 2e-6, 0.0, -888.0, 100.0, false},
+        {"bottom end inside it", 0.00355, 2e-6, 0.0, -887.0, 100.0, true},
+        // B > 0 and C < 0: the slope is least at -1465.9 degC (-3.3e-4 per
+        // degC per ohm there), but positive at -2000 (5.3e-4), at 0 and at 100.
+        {"a turning point inside the span", 0.00355, 2e-6, -1.5e-13, -2000.0, 100.0, false},
+        {"the turning point beyond the span", 0.00355, 2e-6, -1.5e-13, -1000.0, 100.0, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        fitted_coefficients f{};
+        f.r0 = 100.0;
+        f.a = k.a;
+        f.b = k.b;
+        f.c = k.c;
+        f.alpha = k.a + 100.0 * k.b;
+        f.span_lo = k.lo;
+        f.span_hi = k.hi;
+        ASSERT_TRUE(f.alpha >= vornconv::core::plausible_alpha_lo && f.alpha <= vornconv::core::plausible_alpha_hi);
+        const std::optional<std::string> why = vornconv::core::implausibility(f, VORN_SCALE_CELSIUS);
+        EXPECT_EQ(!why.has_value(), k.rises) << why.value_or("");
+        if (why) {
+            EXPECT_NE(std::string::npos, why->find("does not rise")) << *why;
+        }
+    }
+}
+
 }  // namespace
