@@ -134,40 +134,6 @@ struct ufunc_loops {
                                   NPY_DOUBLE, NPY_FLOAT};
 };
 
-template <core::scale_code scale, bool forward>
-py::object make_ufunc(const char* name, const char* doc) {
-    using loops = ufunc_loops<scale, forward>;
-    PyObject* ufunc = PyUFunc_FromFuncAndData(loops::functions, loops::data, loops::types, 2, arg_count - 1, 1,
-                                              PyUFunc_None, name, doc, 0);
-    if (ufunc == nullptr) {
-        throw py::error_already_set();
-    }
-    return py::reinterpret_steal<py::object>(ufunc);
-}
-
-// The ufuncs of one direction, by scale name.
-template <bool forward>
-py::dict make_ufuncs(const char* direction) {
-    static const char* const doc_forward =
-        "(t, r0, a, b, c, lo, hi) -> resistance in ohms at t in the scale; NaN where t lies outside "
-        "lo..hi in the scale (NaN ends: no range; -inf, inf: -200 to 850 degC).";
-    static const char* const doc_inverse =
-        "(r, r0, a, b, c, lo, hi) -> temperature in the scale at r ohms; NaN where r lies outside the "
-        "resistances of lo..hi in the scale (NaN ends: no range; -inf, inf: -200 to 850 degC).";
-    const char* doc = forward ? doc_forward : doc_inverse;
-    static std::deque<std::string> names;  // the ufuncs keep pointers to their names, which must not move
-    py::dict ufuncs;
-    for (const core::scale_entry& s : core::scales) {
-        names.push_back(std::string(direction) + "_" + std::string(s.name));
-        const char* name = names.back().c_str();
-        py::object ufunc = s.code == VORN_SCALE_FAHRENHEIT ? make_ufunc<VORN_SCALE_FAHRENHEIT, forward>(name, doc)
-                           : s.code == VORN_SCALE_KELVIN   ? make_ufunc<VORN_SCALE_KELVIN, forward>(name, doc)
-                                                           : make_ufunc<VORN_SCALE_CELSIUS, forward>(name, doc);
-        ufuncs[py::str(std::string(s.name))] = ufunc;
-    }
-    return ufuncs;
-}
-
 // The arguments of a ufunc of the catalogue's curves: the value, R0, the
 // catalogue row, the range's ends in the scale (NaN: no range; -inf and
 // +inf: the curve's own range), and the result.
@@ -244,10 +210,11 @@ struct row_ufunc_loops {
                                   NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_FLOAT};
 };
 
-template <core::scale_code scale, bool forward>
-py::object make_row_ufunc(const char* name, const char* doc) {
-    using loops = row_ufunc_loops<scale, forward>;
-    PyObject* ufunc = PyUFunc_FromFuncAndData(loops::functions, loops::data, loops::types, 2, row_arg_count - 1, 1,
+// A ufunc of the loops Loops<scale, forward>, with `inputs` arguments.
+template <template <core::scale_code, bool> class Loops, core::scale_code scale, bool forward>
+py::object make_ufunc(const char* name, const char* doc, int inputs) {
+    using loops = Loops<scale, forward>;
+    PyObject* ufunc = PyUFunc_FromFuncAndData(loops::functions, loops::data, loops::types, 2, inputs, 1,
                                               PyUFunc_None, name, doc, 0);
     if (ufunc == nullptr) {
         throw py::error_already_set();
@@ -255,28 +222,35 @@ py::object make_row_ufunc(const char* name, const char* doc) {
     return py::reinterpret_steal<py::object>(ufunc);
 }
 
-// The ufuncs of the catalogue's curves in one direction, by scale name.
-template <bool forward>
-py::dict make_row_ufuncs(const char* direction) {
-    static const char* const doc_forward =
-        "(t, r0, row, lo, hi) -> resistance in ohms at t in the scale of the catalogue row's curve; NaN where t "
-        "lies outside lo..hi in the scale (NaN ends: no range; -inf, inf: the curve's own range).";
-    static const char* const doc_inverse =
-        "(r, r0, row, lo, hi) -> temperature in the scale at r ohms of the catalogue row's curve; NaN where r "
-        "lies outside the resistances of lo..hi (NaN ends: no range; -inf, inf: the curve's own range).";
-    const char* doc = forward ? doc_forward : doc_inverse;
+// The ufuncs of one kind and direction, by scale name, each named
+// prefix_scale.
+template <template <core::scale_code, bool> class Loops, bool forward>
+py::dict make_ufuncs(const std::string& prefix, const char* doc, int inputs) {
     static std::deque<std::string> names;  // the ufuncs keep pointers to their names, which must not move
     py::dict ufuncs;
     for (const core::scale_entry& s : core::scales) {
-        names.push_back(std::string(direction) + "_of_row_" + std::string(s.name));
+        names.push_back(prefix + "_" + std::string(s.name));
         const char* name = names.back().c_str();
-        py::object ufunc = s.code == VORN_SCALE_FAHRENHEIT ? make_row_ufunc<VORN_SCALE_FAHRENHEIT, forward>(name, doc)
-                           : s.code == VORN_SCALE_KELVIN   ? make_row_ufunc<VORN_SCALE_KELVIN, forward>(name, doc)
-                                                           : make_row_ufunc<VORN_SCALE_CELSIUS, forward>(name, doc);
-        ufuncs[py::str(std::string(s.name))] = ufunc;
+        ufuncs[py::str(std::string(s.name))] =
+            s.code == VORN_SCALE_FAHRENHEIT ? make_ufunc<Loops, VORN_SCALE_FAHRENHEIT, forward>(name, doc, inputs)
+            : s.code == VORN_SCALE_KELVIN   ? make_ufunc<Loops, VORN_SCALE_KELVIN, forward>(name, doc, inputs)
+                                            : make_ufunc<Loops, VORN_SCALE_CELSIUS, forward>(name, doc, inputs);
     }
     return ufuncs;
 }
+
+constexpr const char* doc_resistance =
+    "(t, r0, a, b, c, lo, hi) -> resistance in ohms at t in the scale; NaN where t lies outside "
+    "lo..hi in the scale (NaN ends: no range; -inf, inf: -200 to 850 degC).";
+constexpr const char* doc_temperature =
+    "(r, r0, a, b, c, lo, hi) -> temperature in the scale at r ohms; NaN where r lies outside the "
+    "resistances of lo..hi in the scale (NaN ends: no range; -inf, inf: -200 to 850 degC).";
+constexpr const char* doc_resistance_of_row =
+    "(t, r0, row, lo, hi) -> resistance in ohms at t in the scale of the catalogue row's curve; NaN where t "
+    "lies outside lo..hi in the scale (NaN ends: no range; -inf, inf: the curve's own range).";
+constexpr const char* doc_temperature_of_row =
+    "(r, r0, row, lo, hi) -> temperature in the scale at r ohms of the catalogue row's curve; NaN where r "
+    "lies outside the resistances of lo..hi (NaN ends: no range; -inf, inf: the curve's own range).";
 
 py::array_t<double> vector_array(const std::vector<double>& values) {
     return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
@@ -617,10 +591,12 @@ PYBIND11_MODULE(_core, m) {
     m.attr("celsius") = core::scale_code{VORN_SCALE_CELSIUS};
     m.attr("default_range") = py::make_tuple(core::iec_range_lo, core::iec_range_hi);
     m.attr("default_coverage") = core::default_coverage;
-    m.attr("resistance_ufuncs") = make_ufuncs<true>("resistance");
-    m.attr("temperature_ufuncs") = make_ufuncs<false>("temperature");
-    m.attr("resistance_of_row_ufuncs") = make_row_ufuncs<true>("resistance");
-    m.attr("temperature_of_row_ufuncs") = make_row_ufuncs<false>("temperature");
+    m.attr("resistance_ufuncs") = make_ufuncs<ufunc_loops, true>("resistance", doc_resistance, arg_count - 1);
+    m.attr("temperature_ufuncs") = make_ufuncs<ufunc_loops, false>("temperature", doc_temperature, arg_count - 1);
+    m.attr("resistance_of_row_ufuncs") =
+        make_ufuncs<row_ufunc_loops, true>("resistance_of_row", doc_resistance_of_row, row_arg_count - 1);
+    m.attr("temperature_of_row_ufuncs") =
+        make_ufuncs<row_ufunc_loops, false>("temperature_of_row", doc_temperature_of_row, row_arg_count - 1);
     m.def(
         "to_celsius",
         [](double x, core::scale_code scale) { return core::to_celsius(x, scale); },
