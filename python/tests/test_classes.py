@@ -48,6 +48,11 @@ def test_tolerance_of_an_array_keeps_its_shape():
     (lambda: vornconv.tolerance(0.0, "A", element="thin"), ValueError, "element: expected 'wire' or 'film'"),
     (lambda: vornconv.tolerance("0", "A"), TypeError, "t: expected real numbers"),
     (lambda: vornconv.tolerance(0.0, "A", scale="R"), ValueError, "scale"),
+    # A wrong type is a TypeError, a wrong value a ValueError, in every function.
+    (lambda: vornconv.tolerance(0.0, 1), TypeError, "cls: expected 'AA', 'A', 'B' or 'C', got int"),
+    (lambda: vornconv.tolerance(0.0, "A", element=None), TypeError, "element: expected 'wire' or 'film', got NoneType"),
+    (lambda: vornconv.tolerance(0.0, "A", scale=0), TypeError, "scale: expected 'C', 'F' or 'K', got int"),
+    (lambda: vornconv.resistance(0.0, coefficients=3.9e-3), TypeError, "coefficients: expected one of"),
 ])
 def test_tolerance_errors_name_the_argument(call, error, message):
     with pytest.raises(error, match=message):

@@ -65,6 +65,7 @@ def test_fit_is_the_converters():
     (lambda: its90.fit([100.0], [0.4], 4), ValueError, "need 2 points"),
     (lambda: its90.wr("300"), TypeError, "t90: expected real numbers"),
     (lambda: its90.wr(300.0, scale="R"), ValueError, "scale"),
+    (lambda: its90.temperature(25.0, 25.5, 7.0, (1.0, 2.0, 3.0)), TypeError, "subrange: expected 1 to 11"),
 ])
 def test_errors_name_the_argument(call, error, message):
     with pytest.raises(error, match=message):

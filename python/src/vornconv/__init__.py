@@ -60,6 +60,14 @@ def _number(name: str, value: object) -> float:
     return float(value)
 
 
+def _word(name: str, value: object, expected: str) -> str:
+    """value where it is a str; TypeError otherwise, naming the argument and
+    what it takes."""
+    if not isinstance(value, str):
+        raise TypeError(f"{name}: expected {expected}, got {type(value).__name__}")
+    return value
+
+
 def _real(name: str, value: object) -> object:
     """value itself where it holds real numbers (a number, an array, a pandas,
     xarray or Dask object, which keep their type for the ufunc's dispatch);
@@ -90,16 +98,18 @@ def _coefficients(value: Coefficients) -> Tuple[object, ...]:
         if name not in _SETS:
             raise ValueError(f"coefficients: expected {expected}, got {value!r}")
         return _SETS[name]
+    if not isinstance(value, (tuple, list)):
+        raise TypeError(f"coefficients: expected {expected}, got {type(value).__name__}")
     try:
         a, b, c = value
-    except (TypeError, ValueError):
+    except ValueError:
         raise ValueError(f"coefficients: expected {expected}, got {value!r}") from None
     return _real("coefficients", a), _real("coefficients", b), _real("coefficients", c)
 
 
 def _scale_name(value: str) -> str:
     """The scale's own name ("C", "F", "K") of a name in any case."""
-    name = _core.scale_named(value) if isinstance(value, str) else None
+    name = _core.scale_named(_word("scale", value, _listed(_SCALES, "or")))
     if name is None:
         raise ValueError(f"scale: expected {_listed(_SCALES, 'or')}, got {value!r}")
     return name
@@ -453,9 +463,13 @@ class Conformity:
         return f"class {self.sensor_class}, {self.decision}" if self.sensor_class else f"no class, {self.decision}"
 
 
+_ELEMENTS = list(_core.element_kind.__members__)
+
+
 def _element(value: str) -> object:
-    if not isinstance(value, str) or value.lower() not in ("wire", "film"):
-        raise ValueError(f"element: expected 'wire' or 'film', got {value!r}")
+    expected = _listed(_ELEMENTS, "or")
+    if _word("element", value, expected).lower() not in _ELEMENTS:
+        raise ValueError(f"element: expected {expected}, got {value!r}")
     return getattr(_core.element_kind, value.lower())
 
 
@@ -484,7 +498,7 @@ def tolerance(t, cls: str, element: str = "wire", scale: str = "C"):
         >>> vornconv.tolerance(100.0, "A")
         0.35
     """
-    if not isinstance(cls, str) or cls.upper() not in _CLASS_NAMES:
+    if _word("cls", cls, _listed(_CLASS_NAMES, "or")).upper() not in _CLASS_NAMES:
         raise ValueError(f"cls: expected {_listed(_CLASS_NAMES, 'or')}, got {cls!r}")
     scalar = isinstance(t, numbers.Real) and not isinstance(t, np.ndarray)
     result = _core.tolerance(_real("t", t), _CLASS_NAMES.index(cls.upper()), _element(element), _scale(scale))

@@ -30,8 +30,10 @@ Subrange = Union[int, str]
 
 
 def _subrange(value: Subrange) -> int:
-    named = isinstance(value, (int, str)) and not isinstance(value, bool)
-    number = _core.its90_subrange(str(value)) if named else None
+    expected = "1 to 11, or a subrange's range such as '0-660.323C'"
+    if not isinstance(value, (int, str)) or isinstance(value, bool):
+        raise TypeError(f"subrange: expected {expected}, got {type(value).__name__}")
+    number = _core.its90_subrange(str(value))
     if number is None:
         raise ValueError(f"subrange: expected 1 to 11, or a subrange's range such as '0-660.323C', got {value!r}")
     return number
