@@ -343,6 +343,8 @@ async function main() {
     return;
   }
   document.querySelectorAll(".unit-ohm").forEach((e) => { e.textContent = units.ohm; });
+  // An option holds text alone: its unit is written into it.
+  $("reading").options[0].text = `resistances (${units.ohm})`;
   // The built-in sets of the core's catalogue, before the user's own.
   const setList = $("set");
   sets.forEach(({ row, name, curve }, i) => {

@@ -30,6 +30,9 @@ try {
   await page.goto(server.url, { waitUntil: "load" });
   await page.waitForFunction(() => document.getElementById("status").textContent === "Ready.");
   const loadTime = Date.now() - started;
+  // The units come from the module once it has loaded, options included.
+  assert.equal(await page.locator('#reading option[value="ohm"]').textContent(), "resistances (\u03a9)");
+  assert.equal(await page.getByLabel("R0 (\u03a9)").count(), 1);
 
   // Convert, as one types.
   await page.getByLabel("Temperature").fill("100");
