@@ -138,7 +138,9 @@ def _aligned(values: object, settings: list) -> list:
     """Settings that are pandas objects beside pandas values, aligned with
     them and handed over as arrays: pandas 1.5 applies no ufunc to two of
     its objects beside a number. A Series beside a Series aligns on the
-    index; a Series beside a DataFrame on its columns (an R0 per channel)."""
+    values' index, each value taking the setting of its label (NaN where
+    the setting has none); a Series beside a DataFrame on its columns (an
+    R0 per channel)."""
     if not _is_pandas(values):
         return settings
     aligned = []
