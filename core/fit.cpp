@@ -319,13 +319,13 @@ std::optional<std::string> implausibility(const fitted_coefficients& f, scale_co
     const coefficient_set set{f.a, f.b, f.c};
     const double lo = to_celsius(f.span_lo, scale);
     const double hi = to_celsius(f.span_hi, scale);
-    // The slope's least value over the span lies at an end, at 0 degC where
-    // the C term starts, or where the slope turns below 0 degC: there
-    // d/dt of A + 2 B t + C (4 t^3 - 300 t^2) = 2 B + C (12 t^2 - 600 t) is 0.
+    // The slope's least value over the span lies at an end, or where the
+    // slope turns below 0 degC: there d/dt of A + 2 B t + C (4 t^3 - 300 t^2)
+    // = 2 B + C (12 t^2 - 600 t) is 0. Not at 0 degC, where the C term
+    // starts: the slope's derivative is 2 B on both sides of it, so 0 degC
+    // is no least value unless B = 0, and then the slope is A all the way
+    // to the upper end, which is a candidate.
     std::vector<double> candidates{lo, hi};
-    if (lo < 0.0 && 0.0 < hi) {
-        candidates.push_back(0.0);
-    }
     if (f.c != 0.0) {
         const double discriminant = 360000.0 * f.c * f.c - 96.0 * f.b * f.c;
         if (discriminant >= 0.0) {

@@ -157,8 +157,7 @@ TEST(Fit, AlphaLimitsFromBothSides) {
 }
 
 // The rising curve, checked where its slope is least: at each end of the
-// span, at 0 degC where the C term starts, and at a turning point of the
-// slope below 0 degC. Each case's alpha lies within the limits, so that the
+// span, and at a turning point of the slope below 0 degC. Each case's alpha lies within the limits, so that the
 // rise alone decides; the spans are set by hand, the slopes worked out
 // beside each case.
 TEST(Fit, RisingCurveAtTheSpansEndsAndTurningPoints) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -99,6 +100,19 @@ TEST(Its90, SubrangeEndsWithTheirSlackFromBothSides) {
         }
         for (const double outside : {e.lo - 1.1e-9, e.hi + 1.1e-9}) {
             EXPECT_TRUE(std::isnan(its90::resistance(sprt, outside))) << outside;
+        }
+        // The inverse: the resistance of an end gives the end, and the
+        // resistance of a temperature 5 nK beyond it, by the slope there,
+        // gives none. Not yet at 273.15 K and 273.16 K, where W is 1 and the
+        // reference function's inverse is not yet exact.
+        for (const auto& [end, outward] : {std::pair{e.lo, -1.0}, std::pair{e.hi, 1.0}}) {
+            if (std::fabs(end - 273.155) < 0.01) {
+                continue;
+            }
+            const double r_end = its90::resistance(sprt, end);
+            const double slope = (r_end - its90::resistance(sprt, end - outward * 1e-3)) / (outward * 1e-3);
+            EXPECT_NEAR(end, its90::temperature(sprt, r_end), 1e-12);
+            EXPECT_TRUE(std::isnan(its90::temperature(sprt, r_end + outward * 5e-9 * slope))) << end;
         }
     }
 }
