@@ -180,6 +180,32 @@ TEST(Conversion, FirmwareSpanEndsAreCodesTheConversionConverts) {
     EXPECT_EQ(1412u, span->first);
     EXPECT_EQ(29756u, span->last);
     EXPECT_FALSE(core::span_of(c, 0, 1411));  // no code of it converts
+    const auto beyond = core::span_of(c, 1412, 29800);  // 29757 on lie above 850 degC
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(29756u, beyond->last);
+}
+
+// 32-bit interpolation where rise x (2^shift - 1) + 2^(shift - 1) fits in
+// 32 bits: at shift 2, a rise of 1431655764 gives 4294967294, which fits;
+// 1431655765 gives 4294967297, which does not, though the product alone
+// (4294967295) would.
+TEST(Conversion, FirmwareArithmeticFitsIn32BitsWithTheHalfStep) {
+    const struct {
+        int shift;
+        std::vector<std::int32_t> entries;
+        bool fits;
+    } cases[] = {
+        {0, {std::numeric_limits<std::int32_t>::min() + 1, std::numeric_limits<std::int32_t>::max() - 1}, true},
+        {2, {0, 1431655764}, true},
+        {2, {0, 1431655765}, false},
+        {2, {-5, 1431655759, 1431655760}, true},
+        {2, {-5, 1431655760, 1431655761}, false},
+        {1, {std::numeric_limits<std::int32_t>::min() + 1, std::numeric_limits<std::int32_t>::max() - 1}, true},
+    };
+    for (const auto& k : cases) {
+        const core::firmware_table table{k.shift, k.entries, 0.0, 0u};
+        EXPECT_EQ(k.fits, table.fits_32_bits()) << k.shift << " " << k.entries.back();
+    }
 }
 
 }  // namespace
