@@ -37,13 +37,11 @@ curve curve_of(const catalogue_entry& row, double r0) {
 }
 
 double mean_slope(const curve& c) {
-    return std::visit(overloaded{[&](const cvd_curve& v) { return certificate_of(v.set).alpha; },
-                                 [&](const its90::sprt& s) {
-                                     return (its90::resistance(s, to_kelvin(100.0, VORN_SCALE_CELSIUS)) -
-                                             its90::resistance(s, to_kelvin(0.0, VORN_SCALE_CELSIUS))) /
-                                            (100.0 * its90::resistance(s, to_kelvin(0.0, VORN_SCALE_CELSIUS)));
-                                 }},
-                      c);
+    if (const auto* v = std::get_if<cvd_curve>(&c)) {
+        return certificate_of(v->set).alpha;  // A + 100 B, as a certificate states it
+    }
+    const double r_0 = resistance(c, 0.0, VORN_SCALE_CELSIUS);
+    return (resistance(c, 100.0, VORN_SCALE_CELSIUS) - r_0) / (100.0 * r_0);
 }
 
 double fine_temperature(const curve& c, double r, scale_code scale) {
