@@ -137,8 +137,10 @@ std::variant<firmware_plan, firmware_plan_refusal> plan_firmware(const conversio
     const std::vector<double> truth = true_temperatures(c, span);
     const auto holds = [&](firmware_type type) {
         const type_limits limits = limits_of(type);
+        // An end without a temperature is not beyond the type: the table
+        // refuses it by its code below.
         for (const double t : {truth.front(), truth.back()}) {
-            if (!(std::fabs(std::nearbyint(t / unit)) <= limits.highest())) {
+            if (!std::isnan(t) && !(std::fabs(std::nearbyint(t / unit)) <= limits.highest())) {
                 return std::optional<double>(t);
             }
         }

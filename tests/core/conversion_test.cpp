@@ -172,6 +172,80 @@ TEST(Conversion, FirmwarePlansChooseTheLargestStepWithinTheError) {
     EXPECT_NEAR(refusal.finest_unit, 0.0031, 1e-15);
 }
 
+// The type's limits from both sides, at either end of the span: the span's
+// extreme temperature in units of t / 32766.4 rounds to 32766, the largest
+// value an int16 table holds (its extremes mark codes beyond the span), and
+// in units of t / 32766.6 to 32767, which it does not. Without a type asked
+// for, the plan takes int32 there. The steps whose entry beyond the span
+// lies beyond the type have no table; step 0 has no such entry.
+TEST(Conversion, FirmwareTypeLimitsFromBothSides) {
+    const core::conversion c = pt100(VORN_SCALE_CELSIUS, {430.0, 12, std::nullopt});
+    const struct {
+        const char* what;
+        std::uint32_t first, last;
+        bool top;  // the limit meets the span's last code, else its first
+    } spans[] = {
+        {"0 to 100 degC", 953, 1319, true},
+        {"-100 to 0 degC", 574, 952, false},
+    };
+    for (const auto& s : spans) {
+        SCOPED_TRACE(s.what);
+        const core::code_span span{s.first, s.last};
+        const std::vector<double> truth = core::true_temperatures(c, span);
+        const double t = s.top ? truth.back() : truth.front();
+        const double holds = std::fabs(t) / 32766.4;
+        const double beyond = std::fabs(t) / 32766.6;
+
+        const auto fits = core::plan_firmware(c, span, holds, core::firmware_type::int16, 1.0);
+        ASSERT_TRUE(std::holds_alternative<core::firmware_plan>(fits));
+        const core::firmware_plan& plan = std::get<core::firmware_plan>(fits);
+        ASSERT_TRUE(plan.steps[0].table);
+        EXPECT_EQ(s.top ? 32766 : -32766, s.top ? plan.table(0).entries.back() : plan.table(0).entries.front());
+        if (s.top) {
+            EXPECT_FALSE(plan.steps[1].table);  // its last entry, at code 1321, lies above 100 degC
+        }
+        const auto chosen_type = core::plan_firmware(c, span, holds, std::nullopt, 1.0);
+        EXPECT_EQ(core::firmware_type::int16, std::get<core::firmware_plan>(chosen_type).type);
+
+        const auto refused = core::plan_firmware(c, span, beyond, core::firmware_type::int16, 1.0);
+        ASSERT_TRUE(std::holds_alternative<core::firmware_plan_refusal>(refused));
+        const core::firmware_plan_refusal& refusal = std::get<core::firmware_plan_refusal>(refused);
+        EXPECT_EQ(core::firmware_plan_refusal::beyond_type, refusal.why);
+        EXPECT_EQ(t, refusal.t);
+        const auto wider = core::plan_firmware(c, span, beyond, std::nullopt, 1.0);
+        EXPECT_EQ(core::firmware_type::int32, std::get<core::firmware_plan>(wider).type);
+    }
+}
+
+// The error asked for is a bound that a step's error may meet: a plan asked
+// for exactly the chosen step's error chooses it, and just below that error
+// it does not.
+TEST(Conversion, FirmwareStepChosenAtItsErrorAndNotBelow) {
+    const core::conversion c = pt100(VORN_SCALE_CELSIUS, {430.0, 12, std::nullopt});
+    const core::code_span span{953, 1319};
+    const auto first = core::plan_firmware(c, span, 0.01, core::firmware_type::int16, 0.05);
+    const core::firmware_plan& plan = std::get<core::firmware_plan>(first);
+    ASSERT_TRUE(plan.chosen);
+    const double error = plan.table(*plan.chosen).max_error;
+    const auto at = core::plan_firmware(c, span, 0.01, core::firmware_type::int16, error);
+    EXPECT_EQ(plan.chosen, std::get<core::firmware_plan>(at).chosen);
+    const auto below = core::plan_firmware(c, span, 0.01, core::firmware_type::int16, std::nextafter(error, 0.0));
+    EXPECT_NE(plan.chosen, std::get<core::firmware_plan>(below).chosen);
+}
+
+// Above its highest resistance, R0 (1 - A^2 / 4B) = 761.2471 ohms at 3383
+// degC, a Pt100 has no temperature: with 1000 ohms at full scale of 12 bits
+// that is code 3119 on. The plan refuses the first such code, not the span's
+// end as beyond the type.
+TEST(Conversion, FirmwareRefusesACodeWithoutATemperature) {
+    const core::conversion c = pt100(VORN_SCALE_CELSIUS, {1000.0, 12, std::nullopt}, false);
+    const auto made = core::plan_firmware(c, core::code_span{3000, 3300}, 1.0, std::nullopt, 1.0);
+    ASSERT_TRUE(std::holds_alternative<core::firmware_plan_refusal>(made));
+    const core::firmware_plan_refusal& refusal = std::get<core::firmware_plan_refusal>(made);
+    EXPECT_EQ(core::firmware_plan_refusal::no_table, refusal.why);
+    EXPECT_EQ("no temperature for code 3119", refusal.message);
+}
+
 // The span's ends move inward to the codes that the conversion converts.
 TEST(Conversion, FirmwareSpanEndsAreCodesTheConversionConverts) {
     const core::conversion c = pt100(VORN_SCALE_CELSIUS, {430.0, 15, std::nullopt});

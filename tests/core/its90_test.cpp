@@ -235,6 +235,52 @@ TEST(Its90, EverySubrangeFitsBackItsCoefficientsAndRoundTrips) {
     }
 }
 
+// Each subrange's calibration from both ends of its range: a further point
+// 0.9 nK beyond an end is fitted, 1.1 nK beyond it is refused, and so is the
+// calibration with one point fewer than it has coefficients. Subrange 2 is
+// calibrated from 13.8033 K, below its range; the points above aluminium do
+// not count for a, b, c of subrange 6, nor the one below for its d.
+TEST(Its90, FitsAtTheirRangeEndsAndPointCounts) {
+    for (const synthetic& syn : synthetics()) {
+        SCOPED_TRACE("subrange " + std::to_string(syn.number));
+        const its90::sprt s = sprt_of(syn.number, syn.c);
+        const its90::subrange& range = *s.range;
+        std::vector<its90::point> points{{its90::t_tpw, 1.0}};
+        for (const double t : syn.points) {
+            points.push_back({t, its90::ratio(s, t)});
+        }
+        for (const auto& [end, outward] :
+             {std::pair{its90::calibration_lo(range), -1.0}, std::pair{range.hi, 1.0}}) {
+            for (const auto& [beyond, fits] : {std::pair{0.9e-9, true}, std::pair{1.1e-9, false}}) {
+                const double t = end + outward * beyond;
+                std::vector<its90::point> more = points;
+                more.push_back({t, its90::ratio(s, t)});
+                const auto fitted = its90::fit(range, more);
+                EXPECT_EQ(fits, std::holds_alternative<std::vector<double>>(fitted)) << t;
+                if (!fits) {
+                    EXPECT_NE(std::string::npos, std::get<std::string>(fitted).find("lies outside")) << t;
+                }
+            }
+        }
+        // One point fewer: the last below aluminium, and for subrange 6 also
+        // the one above it, each refused.
+        std::vector<std::size_t> dropped{syn.number == 6 ? points.size() - 2 : points.size() - 1};
+        if (syn.number == 6) {
+            dropped.push_back(points.size() - 1);
+        }
+        for (const std::size_t k : dropped) {
+            std::vector<its90::point> fewer = points;
+            fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
+            const auto fitted = its90::fit(range, fewer);
+            ASSERT_TRUE(std::holds_alternative<std::string>(fitted)) << fewer.size();
+            EXPECT_NE(std::string::npos, std::get<std::string>(fitted).find(k + 1 == points.size() && syn.number == 6
+                                                                                 ? "d needs a point above"
+                                                                                 : "besides the triple point"))
+                << std::get<std::string>(fitted);
+        }
+    }
+}
+
 TEST(Its90, FitsThatCannotBeMadeSayWhy) {
     const its90::subrange& four = its90::subranges[3];
     const struct {
@@ -249,6 +295,13 @@ TEST(Its90, FitsThatCannotBeMadeSayWhy) {
         {"no silver", &its90::subranges[5], {{505.078, 1.89}, {692.677, 2.56}, {933.473, 3.37}},
          "d needs a point above 933.473 K"},
         {"W not positive", &four, {{100.0, -1.0}, {83.8058, 0.2158}}, "W must be positive"},
+        {"W zero", &four, {{100.0, 0.0}, {83.8058, 0.2158}}, "W must be positive"},
+        {"W not a number", &four, {{100.0, std::nan("")}, {83.8058, 0.2158}}, "W must be positive"},
+        {"W infinite", &four, {{100.0, HUGE_VAL}, {83.8058, 0.2158}}, "W must be positive"},
+        // Above aluminium at its W: (W - W_Al)^2 is 0, and d is not determined.
+        {"d at W_Al", &its90::subranges[5],
+         {{505.078, 1.89279768}, {692.677, 2.5689173}, {933.473, 3.3760086}, {1234.93, 3.3760086}},
+         "do not determine d"},
     };
     for (const auto& c : cases) {
         const auto fitted = its90::fit(*c.range, c.points);
