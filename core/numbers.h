@@ -37,7 +37,10 @@ inline constexpr std::size_t number_text_size = 360;
 
 // Writes x into text and returns its length: the shortest decimal that reads
 // back as the same double, or fixed notation with `digits` decimals when
-// digits >= 0. A zero prints as 0, never -0; every NaN prints as nan.
+// digits >= 0: with fewer decimals than that shortest decimal has, rounded
+// from it half away from zero (the double nearest 1291.05 prints as 1291.1
+// to one decimal, as a table states it); with as many or more, the double's
+// exact value. A zero prints as 0, never -0; every NaN prints as nan.
 std::size_t format_number(char* text, double x, int digits);
 
 // The same as a string, for messages and source text.

@@ -60,11 +60,28 @@ TEST(NumberPrinting, ShortestOrFixed) {
         {std::numeric_limits<double>::quiet_NaN(), -1, "nan"},
         {-std::numeric_limits<double>::quiet_NaN(), 4, "nan"},
         {-std::numeric_limits<double>::infinity(), -1, "-inf"},
-        // Fixed notation rounds the double's exact value: 1077.935 is stored
-        // just below it, its neighbour above just above.
-        {1077.935, 2, "1077.93"},
-        {std::nextafter(1077.935, 2000.0), 2, "1077.94"},
-        {2.5, 0, "2"},
+        // Fixed notation rounds the shortest decimal half away from zero, as
+        // tables state values: the double nearest 1077.935 lies just below
+        // it, and 1291.05 too, yet both are ties in the decimal that the
+        // double stands for.
+        {1077.935, 2, "1077.94"},
+        {std::nextafter(1077.935, 0.0), 2, "1077.93"},
+        {1291.05, 1, "1291.1"},
+        {-1291.05, 1, "-1291.1"},
+        {742.5500000000001, 1, "742.6"},
+        {2.5, 0, "3"},
+        {0.125, 2, "0.13"},
+        {0.12499999999999999, 2, "0.12"},
+        // A carry through every digit, and a result that rounds to zero.
+        {99.95, 1, "100.0"},
+        {9.5, 0, "10"},
+        {0.0005, 3, "0.001"},
+        {0.0004, 3, "0.000"},
+        {-0.0004, 3, "0.000"},
+        {1e-7, 2, "0.00"},
+        {5e-324, 0, "0"},
+        {123456789.0, 0, "123456789"},
+        {1.5e20, 1, "150000000000000000000.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
