@@ -8,8 +8,9 @@ Usage: python_throughput.py LIBRARY
 Run it with the Python that has the package installed (.venv/bin/python, see
 the README), on one core: taskset -c 1 .venv/bin/python ... Temperatures are
 uniform over -200..850 degC (IEC, R0 = 100 ohms, Celsius, the default
-range); the inverse converts their resistances. The best of 30 calls for the
-package, of three for the ctypes loops.
+range); the inverse converts their resistances. Then the inverse of each
+curve beyond the library's equation over its own range, R0 = 1000 ohms. The
+best of 30 calls for the package, of three for the ctypes loops.
 """
 import ctypes
 import sys
@@ -82,6 +83,14 @@ def main():
         ("inverse, ctypes loop", best_of(3, ctypes_loop(lib.vorn_get_temperature),
                                                resistances[:CTYPES_COUNT].tolist()), CTYPES_COUNT),
     ]
+    # The curves beyond the library's equation, each solved exactly: the
+    # inverse of 10^6 resistances uniform over the curve's range, R0 = 1000
+    # ohms (temperatures beyond the range give NaN and are left out).
+    for name in [name for name in vornconv.CURVES if name not in vornconv._core.built_in_sets]:
+        r = vornconv.resistance(rng.uniform(-200.0, 850.0, 6 * COUNT), r0=1000.0, coefficients=name)
+        r = r[np.isfinite(r)][:COUNT]
+        rows.append((f"inverse, {name}", best_of(ARRAY_RUNS, lambda values, n=name: vornconv.temperature(
+            values, r0=1000.0, coefficients=n), r), r.size))
     for what, seconds, count in rows:
         print(f"{what:33s} {count / seconds / 1e6:8.1f} million values a second ({seconds / count * 1e9:.2f} ns each)")
 

@@ -19,10 +19,10 @@ void append(std::string& text, std::initializer_list<std::string_view> parts) {
     }
 }
 
-// The words a value may be, where its placeholder lists them (C|F|K),
-// separated by blanks; empty where the value is free.
+// The words a value may be, where its row or its placeholder lists them
+// (C|F|K), separated by blanks; empty where the value is free.
 std::string value_words(const option_row& row, command_set commands) {
-    const std::string placeholder = expand_words(row.placeholder, commands);
+    const std::string placeholder = expand_words(row.words.empty() ? row.placeholder : row.words, commands);
     if (placeholder.find('|') == std::string::npos || placeholder.find(' ') != std::string::npos) {
         return {};
     }

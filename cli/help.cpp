@@ -33,6 +33,28 @@ std::string padded(std::string text, std::size_t width, std::string_view indent)
     return text + "\n" + std::string(indent) + std::string(width, ' ');
 }
 
+// text, which ends at column `width`, followed by the words filled into
+// lines from that column, and a line feed.
+std::string filled(std::string text, std::size_t width, std::string_view words) {
+    std::size_t column = width;
+    for (std::size_t at = 0; at < words.size();) {
+        const std::size_t end = std::min(words.find(' ', at), words.size());
+        const std::size_t length = end - at;
+        if (column > width && column + 1 + length > line_width) {
+            text += '\n';
+            text += std::string(width, ' ');
+            column = width;
+        } else if (column > width) {
+            text += ' ';
+            ++column;
+        }
+        text += words.substr(at, length);
+        column += length;
+        at = end + 1;
+    }
+    return text + "\n";
+}
+
 std::string usage_line(const command_row& c, bool first) {
     std::string line = "vornconv ";
     line += c.name;
@@ -68,26 +90,7 @@ std::string option_lines(const option_row& row, command_set commands) {
         head += ' ';
         head += expand_words(row.placeholder, commands);
     }
-    std::string text = padded(head, option_width, "");
-    // The help's words, filled into lines.
-    const std::string help = expand_words(row.help, commands);
-    std::size_t column = option_width;
-    for (std::size_t at = 0; at < help.size();) {
-        const std::size_t end = std::min(help.find(' ', at), help.size());
-        const std::size_t length = end - at;
-        if (column > option_width && column + 1 + length > line_width) {
-            text += '\n';
-            text += std::string(option_width, ' ');
-            column = option_width;
-        } else if (column > option_width) {
-            text += ' ';
-            ++column;
-        }
-        text += help.substr(at, length);
-        column += length;
-        at = end + 1;
-    }
-    return text + "\n";
+    return filled(padded(head, option_width, ""), option_width, expand_words(row.help, commands));
 }
 
 // The options that any of the commands takes, under their headings.
@@ -114,7 +117,8 @@ std::string set_lines(command_set commands) {
     if ((option_named("--set")->commands & commands) == 0) {
         return {};
     }
-    return "\ncoefficient sets (--set), alpha = A + 100 B:\n" + coefficient_set_lines();
+    return "\ncurves (--set): alpha, the mean slope from 0 to 100 degC; the range in degC:\n" +
+           coefficient_set_lines();
 }
 
 }  // namespace
@@ -148,6 +152,9 @@ std::string command_help(command what) {
 }
 
 std::string coefficient_set_lines() {
+    constexpr std::size_t name_width = 14;
+    constexpr std::size_t alpha_width = 12;
+    constexpr std::size_t range_width = 13;
     std::string text;
     for (const vornconv::core::catalogue_entry& entry : vornconv::core::catalogue) {
         std::string name = "  ";
@@ -158,16 +165,17 @@ std::string coefficient_set_lines() {
             name += ')';
         }
         std::string alpha;
+        std::string range;
         if (entry.built_in) {
             char digits[32];
             std::snprintf(digits, sizeof digits, "%.6g",
                           vornconv::core::mean_slope(vornconv::core::curve_of(entry, 100.0)));
             alpha = digits;
+            range = number_text(entry.lo) + " to " + number_text(entry.hi);
         }
-        text += padded(name, 12, "");
-        text += padded(alpha, 12, "");
-        text += entry.curve;
-        text += '\n';
+        text += filled(padded(name, name_width, "") + padded(alpha, alpha_width, std::string(name_width, ' ')) +
+                           padded(range, range_width, std::string(name_width + alpha_width, ' ')),
+                       name_width + alpha_width + range_width, entry.curve);
     }
     return text;
 }

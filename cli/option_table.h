@@ -57,6 +57,7 @@ struct option_row {
     command_set commands = 0;           // the commands that take it
     read_function read = nullptr;
     std::array<relation, 2> relations{};
+    std::string_view words = {};        // the words the value may be, where the placeholder does not list them
 };
 
 std::span<const option_row> option_table();

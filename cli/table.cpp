@@ -103,6 +103,10 @@ checked check_class(const table_settings& s, const text_conversion& c, const cor
     if (!s.tolerance_class) {
         return std::nullopt;
     }
+    if (const std::optional<std::string> why =
+            core::platinum_refusal(c.core_conversion().settings().equation, "the tolerance classes of IEC 60751")) {
+        return usage_failure("--class: " + *why);
+    }
     const core::tolerance_class& k = core::tolerance_classes[*s.tolerance_class];
     for (const double end : {s.from, s.to}) {
         if (!core::holds_at(k, s.element, end, s.scale)) {

@@ -26,14 +26,37 @@ measurement_range subrange_range(const its90::sprt& s, scale_code scale) {
             r[1]};
 }
 
+// The range from lo to hi given in range_scale, whose ends have the
+// resistances r_a and r_b.
+measurement_range range_with(double lo, double hi, scale_code range_scale, scale_code scale, double r_a, double r_b) {
+    const double lo_celsius = to_celsius(lo, range_scale);
+    const double hi_celsius = to_celsius(hi, range_scale);
+    return measurement_range{lo_celsius,
+                             hi_celsius,
+                             range_scale == scale ? lo : from_celsius(lo_celsius, scale),
+                             range_scale == scale ? hi : from_celsius(hi_celsius, scale),
+                             widened(r_a < r_b ? r_a : r_b, range_end_ulps, false),
+                             widened(r_a < r_b ? r_b : r_a, range_end_ulps, true)};
+}
+
 }  // namespace
 
 curve curve_of(const catalogue_entry& row, double r0) {
-    switch (row.family) {
-    case curve_family::callendar_van_dusen:
-        break;
+    // A slot's row takes the library's steps; every other row is solved
+    // exactly, the platinum ones too.
+    if (row.has_coefficients() || !row.built_in) {
+        return cvd_curve{r0, row.coefficients(), row_of(row), row.lo, row.hi};
     }
-    return cvd_curve{r0, row.coefficients(), row.type_code};
+    return polynomial_of(row, r0);
+}
+
+std::optional<std::string> platinum_refusal(const curve& c, std::string_view what) {
+    const auto* p = std::get_if<polynomial_curve>(&c);
+    if (p == nullptr || family_of(catalogue[p->row].family).platinum) {
+        return std::nullopt;
+    }
+    const catalogue_entry& row = catalogue[p->row];
+    return std::string(what) + " apply to platinum alone; " + std::string(row.name) + " is " + std::string(row.curve);
 }
 
 double mean_slope(const curve& c) {
@@ -48,45 +71,59 @@ double fine_temperature(const curve& c, double r, scale_code scale) {
     return std::visit(
         overloaded{[&](const cvd_curve& v) { return from_celsius(fine_celsius(r, v.set, v.r0), scale); },
                    // The exact inverse already: Newton on the reference function to 1e-12 K.
-                   [&](const its90::sprt& s) { return from_kelvin(its90::temperature(s, r), scale); }},
+                   [&](const its90::sprt& s) { return from_kelvin(its90::temperature(s, r), scale); },
+                   [&](const polynomial_curve& p) { return from_celsius(polynomial_celsius(p, r), scale); }},
         c);
 }
 
-measurement_range default_range(const curve& c, scale_code scale) {
-    return std::visit(overloaded{[&](const cvd_curve& v) { return default_range(v.in_scale(scale)); },
-                                 [&](const its90::sprt& s) { return subrange_range(s, scale); }},
+std::string fine_temperature_text(const curve& c) {
+    return std::visit(overloaded{[&](const cvd_curve&) {
+                                     return "the equation solved to a residual below " +
+                                            std::string(fine_tolerance_words) + " " + std::string(unit_ohm);
+                                 },
+                                 [&](const its90::sprt&) { return std::string("the reference function solved to 1e-12 K"); },
+                                 [&](const polynomial_curve&) { return std::string("the equation solved to 1e-12 degC"); }},
                       c);
+}
+
+measurement_range default_range(const curve& c, scale_code scale) {
+    return std::visit(
+        overloaded{[&](const cvd_curve& v) { return range_of_celsius(v.in_scale(scale), v.lo, v.hi); },
+                   [&](const its90::sprt& s) { return subrange_range(s, scale); },
+                   [&](const polynomial_curve& p) {
+                       return range_with(p.lo, p.hi, VORN_SCALE_CELSIUS, scale, polynomial_resistance(p, p.lo),
+                                         polynomial_resistance(p, p.hi));
+                   }},
+        c);
 }
 
 measurement_range range_of(const curve& c, double lo, double hi, scale_code range_scale, scale_code scale) {
     return std::visit(
         overloaded{[&](const cvd_curve& v) { return range_of(v.in_scale(scale), lo, hi, range_scale); },
                    [&](const its90::sprt& s) {
-                       const double lo_celsius = to_celsius(lo, range_scale);
-                       const double hi_celsius = to_celsius(hi, range_scale);
-                       const double r_a = its90::resistance(s, to_kelvin(lo, range_scale));
-                       const double r_b = its90::resistance(s, to_kelvin(hi, range_scale));
-                       return measurement_range{lo_celsius,
-                                                hi_celsius,
-                                                range_scale == scale ? lo : from_celsius(lo_celsius, scale),
-                                                range_scale == scale ? hi : from_celsius(hi_celsius, scale),
-                                                widened(r_a < r_b ? r_a : r_b, range_end_ulps, false),
-                                                widened(r_a < r_b ? r_b : r_a, range_end_ulps, true)};
+                       return range_with(lo, hi, range_scale, scale, its90::resistance(s, to_kelvin(lo, range_scale)),
+                                         its90::resistance(s, to_kelvin(hi, range_scale)));
+                   },
+                   [&](const polynomial_curve& p) {
+                       return range_with(lo, hi, range_scale, scale,
+                                         polynomial_resistance(p, to_celsius(lo, range_scale)),
+                                         polynomial_resistance(p, to_celsius(hi, range_scale)));
                    }},
         c);
 }
 
 std::string default_range_text(const curve& c, scale_code scale) {
+    const auto celsius_range = [](double lo, double hi) {
+        return number_text(lo) + " to " + number_text(hi) + " " + std::string(unit_of(VORN_SCALE_CELSIUS));
+    };
     return std::visit(
-        overloaded{[&](const cvd_curve&) {
-                       return number_text(iec_range_lo) + " to " + number_text(iec_range_hi) + " " +
-                              std::string(unit_of(VORN_SCALE_CELSIUS));
-                   },
+        overloaded{[&](const cvd_curve& v) { return celsius_range(v.lo, v.hi); },
                    [&](const its90::sprt& s) {
                        const measurement_range r = subrange_range(s, scale);
                        return "ITS-90 subrange " + std::to_string(s.range->number) + ", " + number_text(r.lo) +
                               " to " + number_text(r.hi) + " " + std::string(unit_of(scale));
-                   }},
+                   },
+                   [&](const polynomial_curve& p) { return celsius_range(p.lo, p.hi); }},
         c);
 }
 
@@ -97,7 +134,7 @@ std::vector<std::string> curve_lines(const curve& c, scale_code scale) {
     return std::visit(
         overloaded{[&](const cvd_curve& v) {
                        return std::vector<std::string>{
-                           "set " + std::string(set_of_type(v.type_code).name) + ": A = " + number_text(v.set.a) +
+                           "set " + std::string(catalogue[v.row].name) + ": A = " + number_text(v.set.a) +
                                ", B = " + number_text(v.set.b) + ", C = " + number_text(v.set.c),
                            "R0 = " + number_text(v.r0) + " " + ohm + ", temperatures in " +
                                std::string(unit_of(scale))};
@@ -115,6 +152,23 @@ std::vector<std::string> curve_lines(const curve& c, scale_code scale) {
                                ": W - Wr = " + std::string(s.range->form),
                            "R(273.16 K) = " + number_text(s.r_tpw) + " " + ohm + ", coefficients " +
                                std::string(s.range->names) + " = " + coefficients + ", temperatures in " +
+                               std::string(unit_of(scale))};
+                   },
+                   [&](const polynomial_curve& p) {
+                       const catalogue_entry& row = catalogue[p.row];
+                       const family_entry& family = family_of(row.family);
+                       std::string constants;
+                       std::string_view names = family.constants;
+                       for (std::size_t k = 0; k < family.count; ++k) {
+                           const std::size_t comma = names.find(',');
+                           constants += (k > 0 ? ", " : "") + std::string(names.substr(0, comma)) + " = " +
+                                        number_text(nearest(row.constants[k]));
+                           names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+                       }
+                       return std::vector<std::string>{
+                           "curve " + std::string(row.name) + ": " + std::string(family.equation),
+                           constants,
+                           "R0 = " + number_text(p.r0) + " " + ohm + ", temperatures in " +
                                std::string(unit_of(scale))};
                    }},
         c);

@@ -7,29 +7,36 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "its90.h"
 #include "measurement_range.h"
+#include "polynomial_curve.h"
 #include "sensor.h"
 
 namespace vornconv::core {
 
-// The Callendar-Van Dusen equation with R0 and A, B, C: a set of the
-// catalogue (its type code), or coefficients given (VORN_TYPE_USER).
+// The Callendar-Van Dusen equation with R0 and A, B, C: a row of the
+// catalogue, or coefficients given (the user row), over its standard's
+// range.
 struct cvd_curve {
     double r0 = initial_state.r0;
     coefficient_set set = initial_state.sets[VORN_TYPE_IEC];
-    std::int32_t type_code = VORN_TYPE_IEC;
+    std::size_t row = VORN_TYPE_IEC;  // the catalogue row; a slot's row is its type code
+    double lo = iec_range_lo;         // degC
+    double hi = iec_range_hi;
 
     // The sensor with this equation whose temperatures are in the scale.
     sensor in_scale(scale_code scale) const { return {r0, set, scale}; }
 };
 
-// The families: Callendar-Van Dusen, and an SPRT by ITS-90.
-using curve = std::variant<cvd_curve, its90::sprt>;
+// The families: Callendar-Van Dusen with the library's steps, an SPRT by
+// ITS-90, and the polynomial curves solved exactly (nickel, copper, and the
+// platinum rows without a slot in the library).
+using curve = std::variant<cvd_curve, its90::sprt, polynomial_curve>;
 
 template <class... F>
 struct overloaded : F... {
@@ -43,7 +50,8 @@ overloaded(F...) -> overloaded<F...>;
 // converter calls it once a value.
 inline double resistance(const curve& c, double t, scale_code scale) {
     return std::visit(overloaded{[&](const cvd_curve& v) { return resistance(v.in_scale(scale), t); },
-                                 [&](const its90::sprt& s) { return its90::resistance(s, to_kelvin(t, scale)); }},
+                                 [&](const its90::sprt& s) { return its90::resistance(s, to_kelvin(t, scale)); },
+                                 [&](const polynomial_curve& p) { return polynomial_resistance(p, to_celsius(t, scale)); }},
                       c);
 }
 
@@ -52,13 +60,19 @@ inline double resistance(const curve& c, double t, scale_code scale) {
 inline double temperature(const curve& c, double r, scale_code scale) {
     return std::visit(
         overloaded{[&](const cvd_curve& v) { return temperature(v.in_scale(scale), r); },
-                   [&](const its90::sprt& s) { return from_kelvin(its90::temperature(s, r), scale); }},
+                   [&](const its90::sprt& s) { return from_kelvin(its90::temperature(s, r), scale); },
+                   [&](const polynomial_curve& p) { return from_celsius(polynomial_celsius(p, r), scale); }},
         c);
 }
 
 // The curve of a catalogue row with R0 (the user row: the IEC set, until
 // coefficients are given).
 curve curve_of(const catalogue_entry& row, double r0);
+
+// Why what (the tolerance classes of IEC 60751, a platinum fit) does not
+// apply to the curve: nullopt for a platinum curve; for a nickel or copper
+// curve, "WHAT apply to platinum alone; NAME is DESCRIPTION".
+std::optional<std::string> platinum_refusal(const curve& c, std::string_view what);
 
 // The mean slope from 0 to 100 degC per ohm of R0, per degC: a
 // certificate's alpha.
@@ -68,8 +82,9 @@ double mean_slope(const curve& c);
 // reference against which tables are proven. NaN where there is none.
 double fine_temperature(const curve& c, double r, scale_code scale);
 
-// The range over which the curve is defined: -200 to 850 degC for a CVD
-// curve, the subrange for an SPRT; its temperature ends in the scale, its
+// The range over which the curve is defined: its standard's for a CVD or
+// polynomial curve (-200 to 850 degC for IEC 60751), the subrange for an
+// SPRT; its temperature ends in the scale, its
 // resistance ends widened by the range rule.
 measurement_range default_range(const curve& c, scale_code scale);
 
@@ -78,12 +93,17 @@ measurement_range default_range(const curve& c, scale_code scale);
 // given.
 measurement_range range_of(const curve& c, double lo, double hi, scale_code range_scale, scale_code scale);
 
+// What fine_temperature solves, in words: "the equation solved to a
+// residual below 1e-9 ohm".
+std::string fine_temperature_text(const curve& c);
+
 // The default range in words: "-200 to 850 degC", "ITS-90 subrange 4,
 // 83.8058 to 273.16 K".
 std::string default_range_text(const curve& c, scale_code scale);
 
 // Whether the curve is defined beyond its default range: a CVD equation
-// is; an SPRT's deviation function holds in its subrange alone.
+// is; an SPRT's deviation function holds in its subrange alone, and a
+// nickel or copper curve in its standard's range.
 bool extends_beyond_range(const curve& c);
 
 // The curve in words, a line each: the set or the subrange, and the

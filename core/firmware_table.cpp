@@ -22,6 +22,21 @@ std::string number(double x) {
     return text;
 }
 
+// The temperature of the entry after the span's last code, which serves the
+// interpolation of the span's last codes alone: the true temperature, or
+// where the curve has none there (a curve defined over its range alone),
+// the last two codes' line extended. Either way every code of the span is
+// proven against its true temperature.
+double beyond_span(const conversion& c, code_span span, const std::vector<double>& truth, std::uint64_t code) {
+    const double t = true_temperature(c, static_cast<double>(code));
+    if (!std::isnan(t) || span.last == span.first) {
+        return t;
+    }
+    const double last = truth.back();
+    const double rise = last - truth[truth.size() - 2];
+    return last + static_cast<double>(code - span.last) * rise;
+}
+
 }  // namespace
 
 type_limits limits_of(firmware_type type) {
@@ -52,7 +67,7 @@ std::variant<firmware_table, firmware_refusal> make_firmware_table(const convers
     firmware_table table{shift, std::vector<std::int32_t>(entry_count(span, shift)), 0.0, span.first};
     for (std::size_t k = 0; k < table.entries.size(); ++k) {
         const std::uint64_t code = span.first + (static_cast<std::uint64_t>(k) << shift);
-        const double t = code <= span.last ? truth[code - span.first] : true_temperature(c, static_cast<double>(code));
+        const double t = code <= span.last ? truth[code - span.first] : beyond_span(c, span, truth, code);
         const double units = std::nearbyint(t / unit);
         if (!(units >= limits.lowest() && units <= limits.highest())) {
             if (std::isnan(t)) {

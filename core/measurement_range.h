@@ -22,9 +22,6 @@
 
 namespace vornconv::core {
 
-inline constexpr double iec_range_lo = -200.0;  // degC
-inline constexpr double iec_range_hi = 850.0;   // degC
-
 // How many units in the last place a resistance end is widened by.
 inline constexpr int range_end_ulps = 4;
 

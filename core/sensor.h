@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "catalogue.h"
 #include "conversions.h"
@@ -46,6 +47,7 @@ constexpr double resistance_slope(double t, const coefficient_set& set, double r
 // which tables are proven. NaN where the library has no answer, or where
 // fine_pass_limit passes do not meet the tolerance.
 inline constexpr double fine_tolerance = 1e-9;  // ohms
+inline constexpr std::string_view fine_tolerance_words = "1e-9";
 inline constexpr int fine_pass_limit = 100;
 
 inline double fine_celsius(double r, const coefficient_set& set, double r0) {

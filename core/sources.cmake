@@ -17,6 +17,7 @@ set(vornconv_core_sources
   number_reading.cpp
   number_text.cpp
   points_text.cpp
+  polynomial_curve.cpp
   portable_math.cpp
   quoted_text.cpp
   scales.cpp

@@ -650,7 +650,7 @@ class UsageErrors(unittest.TestCase):
         (["resistance", "--bogus", "1"], "unknown option '--bogus'"),
         (["resistance", "--r0"], "--r0: missing value"),
         (["resistance", "--r0", "abc", "1"], "--r0: expected a positive resistance in ohms, got 'abc'"),
-        (["resistance", "--set", "DIN", "1"], "--set: expected IEC, 1, US, 3 or user, got 'DIN'"),
+        (["resistance", "--set", "DIN", "1"], "--set: expected IEC, 1, US, 3, user, gost-pt, jpt100, pt392, din-ni, gost-ni, ni-tk5000, gost-cu428 or gost-cu426, got 'DIN'"),
         (["resistance", "--scale", "R", "1"], "--scale: expected C, F or K, got 'R'"),
         (["resistance", "--format", "xml", "1"], "--format: expected text, csv, c or json"),
         (["resistance", "--format", "json", "1"], "--format json: only for fit and its90-fit"),
@@ -959,15 +959,21 @@ class ReadmeExamples(unittest.TestCase):
 
 class ReadmeSets(unittest.TestCase):
     def test_table_of_sets_is_the_catalogue(self):
-        # The README's rows (type code, --set name, alpha) against the
-        # catalogue as the help lists it: name, alias and alpha to six digits.
+        # The README's rows (type code, --set name, alpha) of the library's
+        # sets, then (name, range, alpha) of the other curves, against the
+        # catalogue as the help lists it: name, alias, alpha to six digits
+        # and range.
         with open(README, encoding="utf-8") as f:
-            rows = re.findall(r"^\| (\d) \| `(\w+)` \|[^|]*\| ?([0-9.]*) ?\|", f.read(), re.M)
+            readme = f.read()
+        sets = re.findall(r"^\| (\d) \| `(\w+)` \|[^|]*\| ?([0-9.]*) ?\|", readme, re.M)
+        others = re.findall(r"^\| `([\w-]+)` \|[^|]*\|[^|]*\|[^|]*\| (\S+) to (\S+) \| ([0-9.]+) \|", readme, re.M)
         _, out, _ = run(["--help"])
-        listed = re.findall(r"^  (\w+)(?: \((\d)\))? +([0-9.]+)? +\S.*$",
-                            out.split("coefficient sets (--set)")[1].split("\n\n")[0], re.M)
-        self.assertEqual([(code, name, alpha) for code, name, alpha in rows],
-                         [(alias or name, name, alpha) for name, alias, alpha in listed])
+        listing = out.split("curves (--set)")[1].split("\n\n")[0]
+        listed = re.findall(r"^  ([\w-]+)(?: \((\d)\))? +(?:([0-9.]+) +(-?\d+) to (-?\d+) +)?\S.*$", listing, re.M)
+        self.assertEqual([(code, name, alpha) for code, name, alpha in sets]
+                         + [("", name, alpha, lo.replace("\u2212", "-"), hi) for name, lo, hi, alpha in others],
+                         [(alias or name, name, alpha) if name in [n for _, n, _ in sets]
+                          else ("", name, alpha, lo, hi) for name, alias, alpha, lo, hi in listed])
 
     def test_alpha_of_each_built_in_set(self):
         # The README's table of sets gives alpha = A + 100 B to six digits.

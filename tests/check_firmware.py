@@ -9,7 +9,8 @@ For each setting below the header is compiled as C99 and as C++ with
 -Wall -Wextra -Wpedantic -Werror, the C++ build with UndefinedBehaviorSanitizer
 as well, and run on every code of its span and on codes around and far
 beyond it. The true temperature of each code is computed here: NumPy's
-Newton iteration on the full equation, in doubles, checked at sampled codes
+Newton iteration on the full equation (platinum's, or DIN 43760 nickel's), in
+doubles, checked at sampled codes
 and at the stated worst code against mpmath at 40 digits. Every result must
 lie within the stated maximum error, and that maximum must be attained at
 the stated code. With the bare-metal Arm compiler, the function is also
@@ -47,6 +48,8 @@ SETTINGS = [
     ("a calibrated Pt100, 12 bits, 200 ohm, -30 to 150 degC (inside the points' span), int16 of 0.05 degC",
      ["--calibration", "{points}", "--rref", "200", "--adc-bits", "12", "--from", "-30", "--to", "150",
       "--unit", "0.05", "--max-error", "0.1"]),
+    ("DIN 43760 Ni1000, 16 bits, 4 kohm, its whole range -60 to 250 degC",
+     ["--set", "din-ni", "--r0", "1000", "--rref", "4000", "--adc-bits", "16"]),
 ]
 
 IEC = (3.9083e-3, -5.775e-7, -4.183e-12)
@@ -102,8 +105,10 @@ def header_facts(header):
     }
     found = re.search(r"maximum error: (\S+) \S+ at code (\d+)", header)
     facts["max_error"], facts["max_code"] = float(found.group(1)), int(found.group(2))
-    abc = re.search(r"A = (\S+), B = (\S+), C = (\S+)\n", header)
-    facts["abc"] = tuple(float(x) for x in abc.groups())
+    # The platinum equation's A, B, C, or DIN 43760 nickel's A, B, D, F.
+    constants = (r"A = (\S+), B = (\S+), D = (\S+), F = (\S+)\n" if "curve din-ni:" in header
+                 else r"A = (\S+), B = (\S+), C = (\S+)\n")
+    facts["abc"] = tuple(float(x) for x in re.search(constants, header).groups())
     facts["r0"] = float(re.search(r"R0 = (\S+) ohm", header).group(1))
     return facts
 
@@ -119,8 +124,29 @@ def resistances(codes, options):
     return r - float(option(options, "--lead")) if "--lead" in options else r
 
 
+def numpy_nickel_celsius(r, r0, abdf):
+    """DIN 43760 nickel, W = 1 + A t + B t^2 + D t^4 + F t^6: Newton's method in doubles from the linear
+    estimate."""
+    a, b, d, f = abdf
+    t = (r / r0 - 1.0) / a
+    for _ in range(50):
+        value = r0 * (1.0 + a * t + b * t * t + d * t ** 4 + f * t ** 6)
+        slope = r0 * (a + 2.0 * b * t + 4.0 * d * t ** 3 + 6.0 * f * t ** 5)
+        t = t - (value - r) / slope
+    return t
+
+
+def mpmath_nickel_celsius(r, r0, abdf):
+    mpmath.mp.dps = 40
+    a, b, d, f = (mpmath.mpf(x) for x in abdf)
+    r, r0 = mpmath.mpf(r), mpmath.mpf(r0)
+    return mpmath.findroot(lambda t: r0 * (1 + a * t + b * t * t + d * t ** 4 + f * t ** 6) - r, (r / r0 - 1) / a)
+
+
 def numpy_celsius(r, r0, abc):
     """Newton's method on the full equation, in doubles, from the quadratic's root."""
+    if len(abc) == 4:
+        return numpy_nickel_celsius(r, r0, abc)
     a, b, c = abc
     t = (np.sqrt(a * a - 4.0 * b * (1.0 - r / r0)) - a) / (2.0 * b)
     for _ in range(50):
@@ -133,6 +159,8 @@ def numpy_celsius(r, r0, abc):
 
 def mpmath_celsius(r, r0, abc):
     """The root at 40 digits, from the exact values of the doubles."""
+    if len(abc) == 4:
+        return mpmath_nickel_celsius(r, r0, abc)
     mpmath.mp.dps = 40
     a, b, c = (mpmath.mpf(x) for x in abc)
     r, r0 = mpmath.mpf(r), mpmath.mpf(r0)
@@ -156,7 +184,7 @@ def check(label, options, work):
     header = run([PROGRAM, "firmware", "--name", "fw", *options]).decode()
     facts = header_facts(header)
     # The header says what its error leaves out, and which calibration it holds.
-    if "quantisation, half a code, is up to " not in header:
+    if "quantisation, half a code, is up to " not in header.replace("\n * ", " "):
         sys.exit(f"{label}: the header does not state the ADC's quantisation")
     if "--calibration" in options and f"fitted to the points of '{options[options.index('--calibration') + 1]}'" \
             not in header:

@@ -41,6 +41,18 @@ CONVERTER_RUNS = [
     (["its90-fit", "--subrange", "2", "--scale", "K", "--", "13.8033,0.0011892", "24.5561,0.0084406",
       "54.3584,0.0916904", "83.8058,0.2158142", "234.3156,0.8441618"], None),
 ]
+# The curves solved exactly, of plain arithmetic alone: a table across each
+# one's range and its inverse at resistances across and beyond it.
+CONVERTER_RUNS += [
+    run for name, lo, hi in [("gost-pt", -200, 850), ("jpt100", -200, 500), ("pt392", -200, 850),
+                             ("din-ni", -60, 250), ("gost-ni", -60, 180), ("ni-tk5000", -60, 250),
+                             ("gost-cu428", -180, 200), ("gost-cu426", -50, 200)]
+    for run in [
+        (["table", "--set", name, "--r0", "1000", "--from", str(lo), "--to", str(hi), "--step", "0.37"], None),
+        (["temperature", "--set", name, "--r0", "1000"],
+         "\n".join(str(150 + 0.8713 * k) for k in range(3600)).encode()),
+    ]
+]
 
 # A Windows program may need these, which every Windows has.
 WINDOWS_SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}

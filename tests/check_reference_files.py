@@ -72,7 +72,9 @@ class Completion(unittest.TestCase):
             (("vornconv", "temperature", "--colu"), ["--column"]),
             (("vornconv", "fit", "--colu"), []),  # fit reads no columns
             (("vornconv", "resistance", "--scale", ""), ["C", "F", "K"]),
-            (("vornconv", "temperature", "--set", ""), ["1", "3", "IEC", "US", "user"]),
+            (("vornconv", "temperature", "--set", ""),
+             sorted(["1", "3", "IEC", "US", "user", "gost-pt", "jpt100", "pt392", "din-ni", "gost-ni", "ni-tk5000",
+                     "gost-cu428", "gost-cu426"])),
             (("vornconv", "fit", "--format", ""), ["json", "text"]),
             (("vornconv", "table", "--format", "c"), ["c", "csv"]),
             (("vornconv", "firmware", "--type", ""), ["int16", "int32"]),

@@ -54,6 +54,29 @@ def test_a_channel_array_with_an_r0_and_a_set_per_channel_has_the_converters_bit
         assert bits(back[:, k] + 0.0) == bits([float(x) for x in inverse])
 
 
+@pytest.mark.skipif(not PROGRAM, reason="VORNCONV_PROGRAM names no converter")
+@pytest.mark.parametrize("name", [name for name in vornconv.CURVES if name not in vornconv._core.built_in_sets])
+def test_every_other_curve_has_the_converters_bits_and_its_own_range(name):
+    # Across the curve's range, and just beyond it, where the curves of
+    # nickel and copper, defined over their ranges alone, give no value.
+    lo, hi = {"gost-pt": (-200, 850), "jpt100": (-200, 500), "pt392": (-200, 850), "din-ni": (-60, 250),
+              "gost-ni": (-60, 180), "ni-tk5000": (-60, 250), "gost-cu428": (-180, 200),
+              "gost-cu426": (-50, 200)}[name]
+    t = np.concatenate([np.random.default_rng(13).uniform(lo, hi, 500), [lo, hi]])
+    r = vornconv.resistance(t, r0=1000.0, coefficients=name.upper())
+    back = vornconv.temperature(r, r0=1000.0, coefficients=name)
+    args = ["--r0", "1000", "--set", name, "--"]
+    forward = subprocess.run([PROGRAM, "resistance", *args, *map(repr, t)], capture_output=True, text=True,
+                             check=True).stdout.split()
+    inverse = subprocess.run([PROGRAM, "temperature", *args, *map(repr, r)], capture_output=True, text=True,
+                             check=True).stdout.split()
+    assert bits(r) == bits([float(x) for x in forward])
+    assert bits(back + 0.0) == bits([float(x) for x in inverse])
+    beyond = vornconv.resistance([lo - 0.01, hi + 0.01], r0=1000.0, coefficients=name)
+    assert np.isnan(beyond).all()
+    assert np.isnan(vornconv.temperature(r[-2:] * [0.999, 1.001], r0=1000.0, coefficients=name)).all()
+
+
 def test_out_where_and_dtype():
     t = np.array([-100.0, 0.0, 100.0, 900.0])
     out = np.full(4, -1.0)

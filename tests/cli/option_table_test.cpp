@@ -201,7 +201,7 @@ TEST(OptionTable, UsageErrorsAreValues) {
         {{"resistance", "--bogus"}, "unknown option '--bogus' (see vornconv resistance --help)"},
         {{"resistance", "--r0"}, "--r0: missing value"},
         {{"resistance", "--strict=yes"}, "--strict takes no value"},
-        {{"resistance", "--set", "DIN"}, "--set: expected IEC, 1, US, 3 or user, got 'DIN'"},
+        {{"resistance", "--set", "DIN"}, "--set: expected IEC, 1, US, 3, user, gost-pt, jpt100, pt392, din-ni, gost-ni, ni-tk5000, gost-cu428 or gost-cu426, got 'DIN'"},
         {{"resistance", "--scale", "R"}, "--scale: expected C, F or K, got 'R'"},
         {{"resistance", "--format", "json"}, "--format json: only for fit and its90-fit"},
         {{"fit", "--format", "csv"}, "--format: fit prints text or json"},

@@ -43,7 +43,7 @@ const setting settings[] = {
 // The conversion of a setting as a face builds it.
 core::conversion conversion_of(const setting& s) {
     core::conversion_settings c;
-    c.equation = core::cvd_curve{s.r0, core::set_of_type(s.type).coefficients(), s.type};
+    c.equation = core::cvd_curve{s.r0, core::set_of_type(s.type).coefficients(), core::row_of(core::set_of_type(s.type))};
     c.scale = s.scale;
     if (core::default_ends(s.lo, s.hi)) {
         c.range = core::default_range(c.equation, s.scale);

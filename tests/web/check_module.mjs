@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const [webDir, program, vectorDigest, readme, dataDir] = process.argv.slice(2);
-const { load } = await import(pathToFileURL(join(webDir, "vornconv.js")));
+const { load, sets } = await import(pathToFileURL(join(webDir, "vornconv.js")));
 const { numberText, readPoints } = await import(pathToFileURL(join(webDir, "numbers.js")));
 const bytes = readFileSync(join(webDir, "vornconv.wasm"));
 const loading = process.hrtime.bigint();
@@ -105,12 +105,16 @@ function converter(args, input) {
     { r0: 100, set: 0, scale: "C", args: ["--rref", "400", "--adc-bits", "16"], rref: 400, adcBits: 16,
       reading: "code" },
     { r0: 100, set: 1, scale: "C", args: ["--set", "1", "--lead", "0.37"], lead: 0.37 },
+    // Every curve without the library's A, B, C, in its own range.
+    ...sets.filter((c) => c.coefficients === null).map((c, k) => ({
+      r0: 1000, set: c.row, row: true, scale: "CFK"[k % 3],
+      args: ["--r0", "1000", "--set", c.name, "--scale", "CFK"[k % 3]] })),
   ];
   let compared = 0;
   for (const b of batches) {
-    const [a, bb, c] = vc.setCoefficients(b.set);
+    const [a, bb, c] = b.row ? [NaN, NaN, NaN] : vc.setCoefficients(b.set);
     const s = { r0: b.r0, a, b: bb, c, scale: b.scale, range: "IEC", rref: b.rref ?? null, adcBits: b.adcBits ?? 0,
-      lead: b.lead ?? null };
+      lead: b.lead ?? null, set: b.row ? b.set : undefined };
     const ends = vc.range(s);
     const ts = Array.from({ length: 1000 }, () => ends[0] + (ends[1] - ends[0]) * random());
     const forward = ts.map((t) => vc.convert(true, s, t));

@@ -235,19 +235,23 @@ def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=N
     """Resistance in ohms at temperature t in the scale ("C", "F" or "K").
 
     R0 is the resistance at 0 degC in ohms. coefficients is a name of the
-    catalogue (CURVES: "IEC" and the other built-in sets) or a tuple (A, B,
-    C). range is "IEC" (-200 to
-    850 degC, whatever the scale), a tuple (lo, hi) in the scale, or None for
-    no check; a temperature outside it, checked in Celsius, gives NaN.
+    catalogue, in any case (CURVES: "IEC", the library's other sets, and the
+    platinum, nickel and copper curves of other standards), or a tuple (A,
+    B, C). range is "IEC", the curve's own range (-200 to 850 degC for the
+    library's sets, whatever the scale), a tuple (lo, hi) in the scale, or
+    None for no check; a temperature outside it, checked in Celsius, gives
+    NaN. A nickel or copper curve is defined over its own range alone: NaN
+    beyond it whatever the range.
 
     t, r0 and each of A, B, C may be arrays, which broadcast: a (time x
     channel) array with a vector of R0 per channel, say. This calls the
-    ufunc ufuncs.resistance[scale], so that pandas, xarray and Dask objects
+    ufunc ufuncs.resistance[scale] (resistance_of_row[scale] for a curve
+    other than the library's sets), so that pandas, xarray and Dask objects
     keep their type (index, dims, laziness); out=, where= and dtype= are the
     ufunc's. A masked array keeps its mask, its masked values unconverted.
     A number gives a float, anything else an array of the broadcast shape.
     Every float64 value has the bits that libvornconv's vorn_get_resistance
-    gives with the same settings.
+    gives with the same settings, or for another curve the converter's.
     """
     return _convert("resistance", "t", t, r0, coefficients, scale, range, out, where, dtype)
 
@@ -270,9 +274,10 @@ def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=
     unchecked answer comes back, the far root of the equation for
     resistances below about -2.9 R0 included.
 
-    This calls the ufunc ufuncs.temperature[scale]. Every float64 value has
-    the bits that libvornconv's vorn_get_temperature gives with the same
-    settings.
+    This calls the ufunc ufuncs.temperature[scale] (temperature_of_row for
+    another curve, whose equation is solved to within 1e-12 degC). Every
+    float64 value has the bits that libvornconv's vorn_get_temperature gives
+    with the same settings, or for another curve the converter's.
     """
     return _convert("temperature", "r", r, r0, coefficients, scale, range, out, where, dtype)
 
