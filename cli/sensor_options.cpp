@@ -55,9 +55,13 @@ result<described_sensor> sensor_of(const options& o) {
                    : vornconv::core::coefficients_of({*o.alpha, o.delta.value_or(0.0), o.beta.value_or(0.0)});
         return described_sensor{vornconv::core::cvd_curve{r0, set, VORN_TYPE_USER}, std::nullopt};
     }
-    return described_sensor{
-        vornconv::core::curve_of(o.set != nullptr ? *o.set : vornconv::core::catalogue[VORN_TYPE_IEC], r0),
-        std::nullopt};
+    const vornconv::core::catalogue_entry& row = o.set != nullptr ? *o.set : vornconv::core::catalogue[VORN_TYPE_IEC];
+    vornconv::core::curve equation = vornconv::core::curve_of(row, r0);
+    if (!o.range_checked && !vornconv::core::extends_beyond_range(equation)) {
+        return usage_failure("--range none: " + std::string(row.name) + " is defined over " +
+                             vornconv::core::default_range_text(equation, o.scale) + " alone");
+    }
+    return described_sensor{std::move(equation), std::nullopt};
 }
 
 }  // namespace vornconv_cli

@@ -650,6 +650,11 @@ class UsageErrors(unittest.TestCase):
         (["resistance", "--bogus", "1"], "unknown option '--bogus'"),
         (["resistance", "--r0"], "--r0: missing value"),
         (["resistance", "--r0", "abc", "1"], "--r0: expected a positive resistance in ohms, got 'abc'"),
+        (["temperature", "--set", "gost-ni", "--range", "none", "100"],
+         "--range none: gost-ni is defined over -60 to 180 degC alone"),
+        (["table", "--set", "gost-cu426", "--class", "A", "--from", "0", "--to", "10", "--step", "5"],
+         "--class: the tolerance classes of IEC 60751 apply to platinum alone; gost-cu426 is GOST 6651-2009 "
+         "copper, W100 = 1.4260"),
         (["resistance", "--set", "DIN", "1"], "--set: expected IEC, 1, US, 3, user, gost-pt, jpt100, pt392, din-ni, gost-ni, ni-tk5000, gost-cu428 or gost-cu426, got 'DIN'"),
         (["resistance", "--scale", "R", "1"], "--scale: expected C, F or K, got 'R'"),
         (["resistance", "--format", "xml", "1"], "--format: expected text, csv, c or json"),

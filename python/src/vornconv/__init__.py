@@ -240,8 +240,8 @@ def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=N
     B, C). range is "IEC", the curve's own range (-200 to 850 degC for the
     library's sets, whatever the scale), a tuple (lo, hi) in the scale, or
     None for no check; a temperature outside it, checked in Celsius, gives
-    NaN. A nickel or copper curve is defined over its own range alone: NaN
-    beyond it whatever the range.
+    NaN. The curves of other standards are defined over their own ranges
+    alone: NaN beyond them whatever the range.
 
     t, r0 and each of A, B, C may be arrays, which broadcast: a (time x
     channel) array with a vector of R0 per channel, say. This calls the
