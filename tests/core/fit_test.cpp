@@ -66,6 +66,28 @@ TEST(Fit, ExactPointsGiveBackTheirCoefficients) {
     }
 }
 
+// The Birge ratio sqrt(chi^2 / dof) of a weighted fit needs a degree of
+// freedom: three exact points for R0, A and B leave none, and it is no
+// number; a fourth leaves one, and chi^2 of exact points is about 0.
+TEST(Fit, BirgeRatioNeedsADegreeOfFreedom) {
+    std::vector<calibration_point> points{{0.0, 100.0, 0.0, 0.001}, {100.0, 139.4, 0.0, 0.001},
+                                          {200.0, 177.6, 0.0, 0.001}};
+    for (const int dof : {0, 1}) {
+        if (dof == 1) {
+            points.push_back({300.0, 214.6, 0.0, 0.001});
+        }
+        auto result = vornconv::core::fit_calibration(points, {VORN_SCALE_CELSIUS, std::nullopt, true});
+        ASSERT_TRUE(std::holds_alternative<fitted_coefficients>(result));
+        const fitted_coefficients& f = std::get<fitted_coefficients>(result);
+        EXPECT_EQ(dof, f.dof);
+        if (dof == 0) {
+            EXPECT_TRUE(std::isnan(f.birge_ratio)) << f.birge_ratio;
+        } else {
+            EXPECT_NEAR(0.0, f.birge_ratio, 1e-6);
+        }
+    }
+}
+
 // With R0 fixed at 100, R - 100 = 100 A t + 100 B t^2 + e. For t = 100, 200
 // and 300 the residuals e = (3, -3, 1) mohm are orthogonal to both columns
 // (t and t^2), so the least-squares solution is A and B themselves, and its

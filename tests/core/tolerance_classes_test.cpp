@@ -193,6 +193,7 @@ TEST(Conformity, SensorClassHoldsAtEveryPointWithinItsRange) {
         {"film", {at_deviation(-10.0, 0.0), at_deviation(100.0, 0.0)}, {.element = element_kind::film}, 1,
          core::decision::pass},
         {"beyond C's range", {at_deviation(650.0, 0.0)}, {}, std::nullopt, core::decision::fail},
+        {"no points: no class", {}, {}, std::nullopt, core::decision::fail},
         {"beyond C's tolerance", {at_deviation(100.0, 2.0)}, {}, std::nullopt, core::decision::fail},
         // u_R = 0.02 ohm, S = 0.3791 ohm/degC at 100 degC: U = 2 * 0.0528 degC.
         {"U crosses the band", {at_deviation(100.0, 0.25, 0.0, 0.02)}, {.with_uncertainties = true}, 0,
