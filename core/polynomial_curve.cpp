@@ -143,8 +143,9 @@ double polynomial_celsius(const polynomial_curve& p, double r) {
     if (r >= r_b) {
         return b;
     }
-    // W(0) is 1 exactly: R0 is 0 degC exactly.
-    if (r == p.r0 && a <= 0.0 && 0.0 <= b) {
+    // W(0) is 1 exactly: R0 is 0 degC exactly (and lies in this piece, the
+    // curve rising through it).
+    if (r == p.r0) {
         return 0.0;
     }
     // Newton's method from the first estimate, kept inside the bracket that the
