@@ -670,7 +670,8 @@ const option_row rows[] = {
     {.name = "--digits",
      .placeholder = "N",
      .group = output,
-     .help = "N digits after the point, 0 to 30 (default: the shortest decimal that reads back as the same double)",
+     .help = "N digits after the point, 0 to 30, rounded half up from the shortest decimal as tables round "
+             "(default: the shortest decimal that reads back as the same double)",
      .commands = for_converting | bit(command::fit) | bit(command::its90_fit),
      .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.digits, n, v, 0, 30); }},
     {.name = "--uncertainty",
