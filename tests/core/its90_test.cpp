@@ -281,6 +281,24 @@ TEST(Its90, FitsAtTheirRangeEndsAndPointCounts) {
     }
 }
 
+// Subrange 6 takes W at aluminium from a point at aluminium, else from its
+// a, b, c: a point half a millikelvin below it is no aluminium point, and
+// the fit gives back the SPRT's own W(660.323 degC) and d.
+TEST(Its90, WAtAluminiumFromAnAluminiumPointAlone) {
+    const synthetic& syn = synthetics()[5];
+    its90::sprt s = sprt_of(6, syn.c);
+    s.c[4] = its90::ratio(sprt_of(7, {syn.c[0], syn.c[1], syn.c[2]}), its90::t_aluminium);
+    std::vector<its90::point> points{{its90::t_tpw, 1.0}};
+    for (const double t : {505.078, 692.677, its90::t_aluminium - 5e-4, 1234.93}) {
+        points.push_back({t, its90::ratio(s, t)});
+    }
+    const auto fitted = its90::fit(*s.range, points);
+    ASSERT_TRUE(std::holds_alternative<std::vector<double>>(fitted));
+    const std::vector<double>& c = std::get<std::vector<double>>(fitted);
+    EXPECT_NEAR(s.c[4], c[4], 1e-12);
+    EXPECT_NEAR(s.c[3], c[3], 1e-9 * std::fabs(s.c[3]));
+}
+
 TEST(Its90, FitsThatCannotBeMadeSayWhy) {
     const its90::subrange& four = its90::subranges[3];
     const struct {
