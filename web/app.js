@@ -65,7 +65,7 @@ function sensor() {
   $("coefficients-note").textContent = abc
     ? `A = ${numberText(abc[0])}, B = ${numberText(abc[1])}, C = ${numberText(abc[2])}`
     : sets.find((entry) => entry.row === setCode).curve;
-  return {
+  const settings = {
     r0, a: abc?.[0] ?? NaN, b: abc?.[1] ?? NaN, c: abc?.[2] ?? NaN, scale, set: setCode,
     range: $("range").value === "IEC" ? "IEC" : null,
     rref: reading === "ohm" ? null : rref,
@@ -73,6 +73,10 @@ function sensor() {
     lead: lead > 0 ? lead : null,
     reading,
   };
+  // The curve's own range, in the scale, named where it is chosen.
+  const ends = vc.range({ ...settings, range: "IEC" });
+  if (ends) $("range").options[0].text = `${numberText(ends[0])} to ${numberText(ends[1])} ${units[scale]}, the equation's range`;
+  return settings;
 }
 
 function sideUnit(s) {
@@ -213,6 +217,13 @@ function plots() {
   rPlot.line(curve, "curve", "R(t)");
   $("curve-figure").append(rPlot.svg("curve-plot"));
 
+  const notPlatinum = vc.platinumRefusal(s);
+  if (notPlatinum) {
+    const p = document.createElement("p");
+    p.textContent = `No deviation from the IEC 60751 curve: ${notPlatinum}.`;
+    $("deviation-figure").append(p);
+    return;
+  }
   const nominal = vc.nominalR0(s.r0) ?? s.r0;
   const element = $("element").value;
   const deviation = grid.map((t) => [t, vc.curveDeviation(s, t, nominal)]);
@@ -351,8 +362,6 @@ async function main() {
     setList.insertBefore(new Option(`${name}: ${curve}`, String(row)), setList.options[i]);
   });
   setList.selectedIndex = 0;
-  const ends = vc.range({ r0: 100, set: sets[0].row, scale: "C", range: "IEC" });
-  $("range").options[0].text = `${numberText(ends[0])} to ${numberText(ends[1])} ${units.C}, the equation's range`;
   const version = vc.libraryVersion();
   $("status").textContent = "Ready.";
   $("version").textContent = `vornconv ${vc.version()} (library version ${version}), as WebAssembly.`;

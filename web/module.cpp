@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "core/setting_rules.h"
 #include "core/version.h"
 #include "core/conversion.h"
+#include "core/curve.h"
 #include "core/fit.h"
 #include "core/measurement_range.h"
 #include "core/numbers.h"
@@ -328,6 +330,15 @@ VC_EXPORT(vc_curve_deviation) double vc_curve_deviation(const double* settings, 
     const core::conversion c = conversion_of(settings);
     const core::scale_code scale = c.settings().scale;
     return core::deviation_from_iec(t, core::resistance(c.settings().equation, t, scale), nominal_r0, scale);
+}
+
+// Why the settings' curve has no deviation from the IEC curve and no
+// tolerance classes (a nickel or copper curve): the text's length, or -1
+// for a platinum curve.
+VC_EXPORT(vc_platinum_refusal) int vc_platinum_refusal(const double* settings) {
+    const std::optional<std::string> why =
+        core::platinum_refusal(conversion_of(settings).settings().equation, "the tolerance classes of IEC 60751");
+    return why ? give_text(*why) : -1;
 }
 
 // The A, B, C of a row of the catalogue, as the library holds them when

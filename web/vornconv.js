@@ -200,6 +200,13 @@ export class Vornconv {
     return this.x.vc_tolerance(classes.indexOf(cls), element === "film" ? 1 : 0, t, scales[scale]);
   }
 
+  // Why the settings' curve is no platinum curve for the IEC classes and
+  // the deviation from the IEC curve, or null.
+  platinumRefusal(settings) {
+    const n = this.x.vc_platinum_refusal(this.settingsAt(settings));
+    return n < 0 ? null : this.text(n);
+  }
+
   curveDeviation(settings, t, nominalR0) {
     return this.x.vc_curve_deviation(this.settingsAt(settings), t, nominalR0);
   }

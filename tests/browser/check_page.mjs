@@ -68,6 +68,19 @@ try {
     assert.equal(await page.locator(`#deviation-figure path.band-${cls}`).count(), 1, `band ${cls}`);
   }
 
+  // A nickel curve: its own range named, its values the converter's, and no
+  // deviation from the IEC curve, with the reason in place of the plot.
+  const nickel = await page.locator("#set option").evaluateAll(
+    (options) => options.find((o) => o.text.startsWith("din-ni:")).value);
+  await page.locator("#set").selectOption(nickel);
+  await page.getByLabel("Temperature").fill("100");
+  await page.waitForFunction(() => document.getElementById("t-out").textContent === "161.7785 Ω");
+  assert.equal(await page.locator("#range option").first().textContent(), "-60 to 250 °C, the equation's range");
+  assert.equal(await page.locator("#deviation-figure path").count(), 0);
+  assert.match(await page.locator("#deviation-figure").textContent(),
+    /^No deviation from the IEC 60751 curve: the tolerance classes of IEC 60751 apply to platinum alone; din-ni is /);
+  await page.locator("#set").selectOption({ index: 0 });
+
   // Keyboard alone: the fields are reached by Tab, and every one is labelled.
   const unlabelled = await page.evaluate(() => [...document.querySelectorAll("input, select, textarea")]
     .filter((e) => !e.labels || e.labels.length === 0).map((e) => e.id));
