@@ -45,7 +45,7 @@ curve curve_of(const catalogue_entry& row, double r0) {
     // A slot's row takes the library's steps; every other row is solved
     // exactly, the platinum ones too.
     if (row.has_coefficients() || !row.built_in) {
-        return cvd_curve{r0, row.coefficients(), row_of(row), row.lo, row.hi};
+        return cvd_curve{r0, row.coefficients(), row_of(row)};
     }
     return polynomial_of(row, r0);
 }
@@ -88,7 +88,7 @@ std::string fine_temperature_text(const curve& c) {
 
 measurement_range default_range(const curve& c, scale_code scale) {
     return std::visit(
-        overloaded{[&](const cvd_curve& v) { return range_of_celsius(v.in_scale(scale), v.lo, v.hi); },
+        overloaded{[&](const cvd_curve& v) { return default_range(v.in_scale(scale)); },
                    [&](const its90::sprt& s) { return subrange_range(s, scale); },
                    [&](const polynomial_curve& p) {
                        return range_with(p.lo, p.hi, VORN_SCALE_CELSIUS, scale, polynomial_resistance(p, p.lo),
@@ -117,7 +117,7 @@ std::string default_range_text(const curve& c, scale_code scale) {
         return number_text(lo) + " to " + number_text(hi) + " " + std::string(unit_of(VORN_SCALE_CELSIUS));
     };
     return std::visit(
-        overloaded{[&](const cvd_curve& v) { return celsius_range(v.lo, v.hi); },
+        overloaded{[&](const cvd_curve&) { return celsius_range(iec_range_lo, iec_range_hi); },
                    [&](const its90::sprt& s) {
                        const measurement_range r = subrange_range(s, scale);
                        return "ITS-90 subrange " + std::to_string(s.range->number) + ", " + number_text(r.lo) +
@@ -165,11 +165,15 @@ std::vector<std::string> curve_lines(const curve& c, scale_code scale) {
                                         number_text(nearest(row.constants[k]));
                            names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
                        }
-                       return std::vector<std::string>{
-                           "curve " + std::string(row.name) + ": " + std::string(family.equation),
-                           constants,
-                           "R0 = " + number_text(p.r0) + " " + ohm + ", temperatures in " +
-                               std::string(unit_of(scale))};
+                       std::vector<std::string> lines{"curve " + std::string(row.name) + ": " +
+                                                          std::string(family.equation)};
+                       lines.push_back(constants);
+                       if (!row.note.empty()) {
+                           lines.push_back("note: " + std::string(row.note));
+                       }
+                       lines.push_back("R0 = " + number_text(p.r0) + " " + ohm + ", temperatures in " +
+                                       std::string(unit_of(scale)));
+                       return lines;
                    }},
         c);
 }

@@ -19,15 +19,13 @@
 
 namespace vornconv::core {
 
-// The Callendar-Van Dusen equation with R0 and A, B, C: a row of the
-// catalogue, or coefficients given (the user row), over its standard's
-// range.
+// The Callendar-Van Dusen equation with R0 and A, B, C, by the library's
+// steps: a slot's row of the catalogue, or coefficients given (the user
+// row).
 struct cvd_curve {
     double r0 = initial_state.r0;
     coefficient_set set = initial_state.sets[VORN_TYPE_IEC];
     std::size_t row = VORN_TYPE_IEC;  // the catalogue row; a slot's row is its type code
-    double lo = iec_range_lo;         // degC
-    double hi = iec_range_hi;
 
     // The sensor with this equation whose temperatures are in the scale.
     sensor in_scale(scale_code scale) const { return {r0, set, scale}; }
@@ -106,8 +104,8 @@ std::string default_range_text(const curve& c, scale_code scale);
 // nickel or copper curve in its standard's range.
 bool extends_beyond_range(const curve& c);
 
-// The curve in words, a line each: the set or the subrange, and the
-// coefficients, R0 or R_tpw, the scale.
+// The curve in words, a line each: the set, the curve or the subrange, the
+// coefficients, a curve's note, R0 or R_tpw, the scale.
 std::vector<std::string> curve_lines(const curve& c, scale_code scale);
 
 }  // namespace vornconv::core
