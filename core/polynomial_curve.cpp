@@ -20,15 +20,21 @@ polynomial_piece piece_of(double from, decimal linear, std::array<decimal, 5> hi
     return p;
 }
 
-// W of the piece at t as hi + lo. The term in t is the one that, far below
-// 0 degC, nearly cancels the 1: it is formed exactly, and the sum of the
-// two exactly, so that W rounds once, at its own size.
-double_double w_exactly(const polynomial_piece& p, double t) {
+// The coefficient of t^2 and the rest of the higher terms by Horner's
+// rule: W = 1 + linear t + t^2 higher_terms(t).
+double higher_terms(const polynomial_piece& p, double t) {
     double s = p.higher[4];
     for (int k = 3; k >= 0; --k) {
         s = s * t + p.higher[static_cast<std::size_t>(k)];
     }
-    const double rest = (s * t) * t;
+    return s;
+}
+
+// W of the piece at t as hi + lo. The term in t is the one that, far below
+// 0 degC, nearly cancels the 1: it is formed exactly, and the sum of the
+// two exactly, so that W rounds once, at its own size.
+double_double w_exactly(const polynomial_piece& p, double t) {
+    const double rest = (higher_terms(p, t) * t) * t;
     const double_double product = two_product(p.linear.hi, t);
     const double_double sum = two_sum(1.0, product.hi);
     return two_sum(sum.hi, ((sum.lo + product.lo) + p.linear.lo * t) + rest);
@@ -37,13 +43,7 @@ double_double w_exactly(const polynomial_piece& p, double t) {
 double w_of(const polynomial_piece& p, double t) { return w_exactly(p, t).hi; }
 
 // W by Horner's rule alone, for the steps that close in on a root.
-double w_plainly(const polynomial_piece& p, double t) {
-    double s = p.higher[4];
-    for (int k = 3; k >= 0; --k) {
-        s = s * t + p.higher[static_cast<std::size_t>(k)];
-    }
-    return 1.0 + (s * t + p.linear.hi) * t;
-}
+double w_plainly(const polynomial_piece& p, double t) { return 1.0 + (higher_terms(p, t) * t + p.linear.hi) * t; }
 
 // R(t) - r of the piece, to far below the rounding of R: W's two parts
 // times R0 exactly, less r.
