@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "firmware_command.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/table_text.h"
+#include "filled_text.h"
 #include "messages.h"
 #include "numbers.h"
 
@@ -115,26 +115,6 @@ std::string unit_text(double unit) {
     return text;
 }
 
-// Words as the lines of a C comment, " * " and at most 78 columns each.
-std::string comment_lines(const std::string& words) {
-    std::string text;
-    std::size_t column = 0;
-    for (std::size_t at = 0; at < words.size();) {
-        const std::size_t end = std::min(words.find(' ', at), words.size());
-        if (column == 0 || column + 1 + (end - at) > 78) {
-            text += column == 0 ? " * " : "\n * ";
-            column = 3;
-        } else {
-            text += ' ';
-            ++column;
-        }
-        text += words.substr(at, end - at);
-        column += end - at;
-        at = end + 1;
-    }
-    return text + "\n";
-}
-
 void print_header(const text_conversion& c, const firmware_plan& plan, const core::firmware_plan& tables,
                   const core::firmware_table& t, output& out) {
     const std::string& n = plan.name;
@@ -155,10 +135,12 @@ void print_header(const text_conversion& c, const firmware_plan& plan, const cor
             (t.shift == 0 ? " code" : " codes") + "\n");
     out.put(" * maximum error: " + number_text(t.max_error) + " " + degrees(c) + " at code " +
             std::to_string(t.max_error_code) + " (--max-error " + number_text(plan.max_error) + "),\n");
-    out.put(comment_lines("proven over every code of the span against " +
-                          core::fine_temperature_text(c.core_conversion().settings().equation) +
-                          "; the table's error alone: the ADC's own quantisation, half a code, is up to " +
-                          number_text(tables.half_step, 3) + " " + degrees(c) + " more"));
+    out.put(filled(" * ", 3,
+                   "proven over every code of the span against " +
+                       core::fine_temperature_text(c.core_conversion().settings().equation) +
+                       "; the table's error alone: the ADC's own quantisation, half a code, is up to " +
+                       number_text(tables.half_step, 3) + " " + degrees(c) + " more",
+                   " * ", 78));
     out.put(" * " + n + "_temperature(code): the temperature in units, by linear interpolation\n");
     out.put(" * in integers, rounded to nearest with ties upward; " + n + "_BELOW and " + n +
             "_ABOVE\n * for codes outside the span.\n * " + std::string(core::output_statement) + "\n */\n");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "filled_text.h"
 #include "option_table.h"
 #include "core/catalogue.h"
 #include "core/curve.h"
@@ -31,28 +32,6 @@ std::string padded(std::string text, std::size_t width, std::string_view indent)
         return text + std::string(width - text.size(), ' ');
     }
     return text + "\n" + std::string(indent) + std::string(width, ' ');
-}
-
-// text, which ends at column `width`, followed by the words filled into
-// lines from that column, and a line feed.
-std::string filled(std::string text, std::size_t width, std::string_view words) {
-    std::size_t column = width;
-    for (std::size_t at = 0; at < words.size();) {
-        const std::size_t end = std::min(words.find(' ', at), words.size());
-        const std::size_t length = end - at;
-        if (column > width && column + 1 + length > line_width) {
-            text += '\n';
-            text += std::string(width, ' ');
-            column = width;
-        } else if (column > width) {
-            text += ' ';
-            ++column;
-        }
-        text += words.substr(at, length);
-        column += length;
-        at = end + 1;
-    }
-    return text + "\n";
 }
 
 std::string usage_line(const command_row& c, bool first) {
@@ -90,7 +69,8 @@ std::string option_lines(const option_row& row, command_set commands) {
         head += ' ';
         head += expand_words(row.placeholder, commands);
     }
-    return filled(padded(head, option_width, ""), option_width, expand_words(row.help, commands));
+    return filled(padded(head, option_width, ""), option_width, expand_words(row.help, commands),
+                  std::string(option_width, ' '), line_width);
 }
 
 // The options that any of the commands takes, under their headings.
@@ -173,9 +153,10 @@ std::string coefficient_set_lines() {
             alpha = digits;
             range = number_text(entry.lo) + " to " + number_text(entry.hi);
         }
+        constexpr std::size_t curve_column = name_width + alpha_width + range_width;
         text += filled(padded(name, name_width, "") + padded(alpha, alpha_width, std::string(name_width, ' ')) +
                            padded(range, range_width, std::string(name_width + alpha_width, ' ')),
-                       name_width + alpha_width + range_width, entry.curve);
+                       curve_column, entry.curve, std::string(curve_column, ' '), line_width);
     }
     return text;
 }
