@@ -246,6 +246,20 @@ TEST(Conversion, FirmwareRefusesACodeWithoutATemperature) {
     EXPECT_EQ("no temperature for code 3119", refusal.message);
 }
 
+// Entries 2^shift codes apart, up to the first power of two beyond the
+// span's length and at most 2^24: a 32-bit ADC's span of 2^24 codes or more
+// stops there.
+TEST(Conversion, FirmwareStepsReachBeyondTheSpanUpTo24Bits) {
+    const struct {
+        std::uint32_t last;
+        int largest;
+    } cases[] = {{4, 3}, {(1u << 20) - 1, 20}, {1u << 20, 21}, {(1u << 23) - 1, 23}, {1u << 23, 24},
+                 {1u << 24, 24}, {0xFFFFFFFFu, 24}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.largest, core::largest_shift(core::code_span{0, c.last})) << c.last;
+    }
+}
+
 // The span's ends move inward to the codes that the conversion converts.
 TEST(Conversion, FirmwareSpanEndsAreCodesTheConversionConverts) {
     const core::conversion c = pt100(VORN_SCALE_CELSIUS, {430.0, 15, std::nullopt});

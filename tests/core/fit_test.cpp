@@ -133,6 +133,8 @@ TEST(Fit, PointsThatCannotDetermineTheUnknownsSayWhy) {
         {{{0.0, 100.0}, {0.0, 100.1}, {100.0, 138.5}}, 100.0, "other than 0 degC"},
         {{{0.0, 100.0}, {100.0, inf}, {200.0, 175.0}}, std::nullopt, "point 2 is not two finite numbers"},
         {{{0.0, 100.0}, {100.0, 138.5}, {200.0, 175.0}}, 0.0, "a fixed R0 must be finite and not zero"},
+        {{{0.0, 100.0}, {100.0, 138.5}, {200.0, 175.0}}, inf, "a fixed R0 must be finite and not zero"},
+        {{{0.0, 100.0}, {100.0, 138.5}, {200.0, 175.0}}, NAN, "a fixed R0 must be finite and not zero"},
         {{{0.0, 1e300}, {1.0, -1e300}, {2.0, 1e300}}, std::nullopt, "no finite coefficients"},
         {{{100.0, 138.5}, {100.0 + 1e-12, 138.5}, {200.0, 175.0}}, std::nullopt, "lie too close together"},
     };
