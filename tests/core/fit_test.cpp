@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/calibration.h"
 #include "core/fit.h"
 
 namespace {
@@ -85,6 +86,33 @@ TEST(Fit, BirgeRatioNeedsADegreeOfFreedom) {
         } else {
             EXPECT_NEAR(0.0, f.birge_ratio, 1e-6);
         }
+    }
+}
+
+// Every expanded uncertainty of a calibration is k times its standard
+// uncertainty, for the k asked for: at k = 3 each is 1.5 times that at 2.
+TEST(Fit, ExpandedUncertaintiesTakeTheCoverageAskedFor) {
+    const std::vector<calibration_point> points{{0.0, 100.002}, {100.0, 138.503}, {200.0, 175.857}, {300.0, 212.051}};
+    const auto calibrated = [&](double k) {
+        vornconv::core::calibration_settings settings;
+        settings.fit = {VORN_SCALE_CELSIUS, std::nullopt, false};
+        settings.coverage = k;
+        auto result = vornconv::core::calibrate(points, settings);
+        EXPECT_TRUE(std::holds_alternative<vornconv::core::calibration>(result));
+        return std::get<vornconv::core::calibration>(std::move(result));
+    };
+    const vornconv::core::calibration two = calibrated(2.0);
+    const vornconv::core::calibration three = calibrated(3.0);
+    ASSERT_EQ(points.size(), two.residuals.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(1.5 * two.residuals[i].U_curve, three.residuals[i].U_curve, 1e-15) << i;
+        EXPECT_NEAR(1.5 * two.residuals[i].U_residual, three.residuals[i].U_residual, 1e-15) << i;
+        EXPECT_GT(two.residuals[i].U_curve, 0.0);
+    }
+    ASSERT_EQ(two.across_span.size(), three.across_span.size());
+    for (std::size_t i = 0; i < two.across_span.size(); ++i) {
+        EXPECT_NEAR(1.5 * two.across_span[i].U_degrees, three.across_span[i].U_degrees, 1e-15) << i;
+        EXPECT_NEAR(1.5 * two.across_span[i].U_ohms, three.across_span[i].U_ohms, 1e-15) << i;
     }
 }
 
