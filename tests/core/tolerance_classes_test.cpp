@@ -214,6 +214,13 @@ TEST(Conformity, NominalR0WithinOnePercent) {
     EXPECT_EQ(50.0, core::nominal_r0_of(50.4));
     EXPECT_FALSE(core::nominal_r0_of(101.2));
     EXPECT_FALSE(core::nominal_r0_of(25.0));
+    // Each nominal R0 from both sides of its 1 %.
+    for (const double nominal : {50.0, 100.0, 200.0, 500.0, 1000.0}) {
+        EXPECT_EQ(nominal, core::nominal_r0_of(nominal * 0.995)) << nominal;
+        EXPECT_EQ(nominal, core::nominal_r0_of(nominal * 1.005)) << nominal;
+        EXPECT_FALSE(core::nominal_r0_of(nominal * 0.985)) << nominal;
+        EXPECT_FALSE(core::nominal_r0_of(nominal * 1.015)) << nominal;
+    }
 }
 
 }  // namespace
