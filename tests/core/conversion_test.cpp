@@ -271,6 +271,10 @@ TEST(Conversion, FirmwareSpanEndsAreCodesTheConversionConverts) {
     const auto beyond = core::span_of(c, 1412, 29800);  // 29757 on lie above 850 degC
     ASSERT_TRUE(beyond);
     EXPECT_EQ(29756u, beyond->last);
+    const auto one = core::span_of(c, 29756, 29800);  // the last end moves all the way to the first
+    ASSERT_TRUE(one);
+    EXPECT_EQ(29756u, one->first);
+    EXPECT_EQ(29756u, one->last);
 }
 
 // 32-bit interpolation where rise x (2^shift - 1) + 2^(shift - 1) fits in
