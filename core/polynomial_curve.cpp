@@ -105,13 +105,19 @@ polynomial_curve polynomial_of(const catalogue_entry& row, double r0) {
     for (std::size_t k = 0; k < p.piece_count; ++k) {
         const double a = k == 0 ? p.lo - polynomial_slack : p.pieces[k].from;
         const double b = k + 1 < p.piece_count ? p.pieces[k + 1].from : p.hi + polynomial_slack;
-        const double m = a + (b - a) / 2.0;
-        const double r_a = w_of(p.pieces[k], a) * r0;
-        const double r_m = w_of(p.pieces[k], m) * r0;
-        const double r_b = w_of(p.pieces[k], b) * r0;
-        p.ends[k] = {r_a, r_b};
-        const double slope = (m - a) / (r_m - r_a);
-        p.estimates[k] = {r_m, slope, ((b - m) / (r_b - r_m) - slope) / (r_b - r_a)};
+        p.ends[k] = {w_of(p.pieces[k], a) * r0, w_of(p.pieces[k], b) * r0};
+        for (std::size_t j = 0; j < polynomial_curve::segments; ++j) {
+            const double n = static_cast<double>(polynomial_curve::segments);
+            const double start = a + (b - a) * (static_cast<double>(j) / n);
+            const double end = j + 1 == polynomial_curve::segments ? b : a + (b - a) * (static_cast<double>(j + 1) / n);
+            const double middle = start + (end - start) / 2.0;
+            const double r_start = w_of(p.pieces[k], start) * r0;
+            const double r_middle = w_of(p.pieces[k], middle) * r0;
+            const double r_end = w_of(p.pieces[k], end) * r0;
+            const double slope = (middle - start) / (r_middle - r_start);
+            p.estimates[k][j] = {start, r_start, r_middle, slope,
+                                 ((end - middle) / (r_end - r_middle) - slope) / (r_end - r_start)};
+        }
     }
     return p;
 }
@@ -156,8 +162,12 @@ double polynomial_celsius(const polynomial_curve& p, double r) {
     // exact to far below R's last bit, which leaves an error of the order of
     // 1e-15 degC, below the rounding of t; where that step is larger than
     // 1e-6 degC (a start far off), one more.
-    const polynomial_curve::estimate& e = p.estimates[k];
-    double t = a + (r - r_a) * (e.slope + (r - e.r_middle) * e.bend);
+    std::size_t j = 0;
+    while (j + 1 < polynomial_curve::segments && r >= p.estimates[k][j + 1].r_start) {
+        ++j;
+    }
+    const polynomial_curve::estimate& e = p.estimates[k][j];
+    double t = e.t_start + (r - e.r_start) * (e.slope + (r - e.r_middle) * e.bend);
     for (int pass = 0; pass < 100; ++pass) {
         const double residual = w_plainly(piece, t) * p.r0 - r;
         if (residual != 0.0) {

@@ -35,14 +35,18 @@ struct polynomial_curve {
     // The resistances at each piece's ends, the range's widened by the
     // slack: [k][0] and [k][1] of piece k.
     std::array<std::array<double, 2>, 2> ends{};
-    // Each piece's first estimate of t at r: the parabola in r through its
-    // ends and its middle, t = lo + (r - r_lo) (slope + (r - r_middle) bend).
+    // Each piece's first estimate of t at r, in eight segments of equal
+    // width: the parabola in r through a segment's ends and its middle,
+    // t = t_start + (r - r_start) (slope + (r - r_middle) bend).
     struct estimate {
+        double t_start;
+        double r_start;
         double r_middle;
         double slope;
         double bend;
     };
-    std::array<estimate, 2> estimates{};
+    static constexpr std::size_t segments = 8;
+    std::array<std::array<estimate, segments>, 2> estimates{};
 };
 
 // The curve of a catalogue row of a polynomial family with R0.
