@@ -6,7 +6,9 @@
 // call; a new family is one more alternative here and its own file pair.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -43,23 +45,54 @@ struct overloaded : F... {
 template <class... F>
 overloaded(F...) -> overloaded<F...>;
 
-// Resistance in ohms at temperature t of the scale; for a CVD curve what
-// vorn_get_resistance gives with the same settings. Inline, as the
-// converter calls it once a value.
-inline double resistance(const curve& c, double t, scale_code scale) {
-    return std::visit(overloaded{[&](const cvd_curve& v) { return resistance(v.in_scale(scale), t); },
-                                 [&](const its90::sprt& s) { return its90::resistance(s, to_kelvin(t, scale)); },
-                                 [&](const polynomial_curve& p) { return polynomial_resistance(p, to_celsius(t, scale)); }},
-                      c);
+// Resistance in ohms at temperature t of the scale, and temperature of
+// the scale at resistance r, by each family; for a CVD curve what
+// vorn_get_resistance and vorn_get_temperature give with the same settings.
+inline double resistance_of(const cvd_curve& v, double t, scale_code scale) { return resistance(v.in_scale(scale), t); }
+inline double resistance_of(const its90::sprt& s, double t, scale_code scale) {
+    return its90::resistance(s, to_kelvin(t, scale));
+}
+inline double resistance_of(const polynomial_curve& p, double t, scale_code scale) {
+    return polynomial_resistance(p, to_celsius(t, scale));
+}
+inline double temperature_of(const cvd_curve& v, double r, scale_code scale) { return temperature(v.in_scale(scale), r); }
+inline double temperature_of(const its90::sprt& s, double r, scale_code scale) {
+    return from_kelvin(its90::temperature(s, r), scale);
+}
+inline double temperature_of(const polynomial_curve& p, double r, scale_code scale) {
+    return from_celsius(polynomial_celsius(p, r), scale);
 }
 
-// Temperature of the scale at resistance r; for a CVD curve what
-// vorn_get_temperature gives with the same settings.
+// The same of any curve. Inline, as the converter calls them once a value.
+inline double resistance(const curve& c, double t, scale_code scale) {
+    return std::visit([&](const auto& kind) { return resistance_of(kind, t, scale); }, c);
+}
 inline double temperature(const curve& c, double r, scale_code scale) {
-    return std::visit(
-        overloaded{[&](const cvd_curve& v) { return temperature(v.in_scale(scale), r); },
-                   [&](const its90::sprt& s) { return from_kelvin(its90::temperature(s, r), scale); },
-                   [&](const polynomial_curve& p) { return from_celsius(polynomial_celsius(p, r), scale); }},
+    return std::visit([&](const auto& kind) { return temperature_of(kind, r, scale); }, c);
+}
+
+// n values converted through the curve, forward (temperatures to
+// resistances) or back, NaN where the range (if any) refuses a value: what
+// resistance() and temperature() give value by value, the family chosen
+// once for all n. at(i) reads value i; store(i, x) takes its result.
+template <bool forward, class At, class Store>
+void convert_each(const curve& c, const std::optional<measurement_range>& range, scale_code scale, std::ptrdiff_t n,
+                  At at, Store store) {
+    std::visit(
+        [&](const auto& kind) {
+            for (std::ptrdiff_t i = 0; i < n; ++i) {
+                const double x = at(i);
+                double result = std::numeric_limits<double>::quiet_NaN();
+                if constexpr (forward) {
+                    if (!range || range->accepts_temperature(x)) {
+                        result = resistance_of(kind, x, scale);
+                    }
+                } else if (!range || range->accepts_resistance(x)) {
+                    result = temperature_of(kind, x, scale);
+                }
+                store(i, result);
+            }
+        },
         c);
 }
 

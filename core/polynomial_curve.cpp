@@ -162,25 +162,37 @@ double polynomial_celsius(const polynomial_curve& p, double r) {
     // exact to far below R's last bit, which leaves an error of the order of
     // 1e-15 degC, below the rounding of t; where that step is larger than
     // 1e-6 degC (a start far off), one more.
+    //
+    // The segment of the first estimate by counting the starts at or below
+    // r: no branch that a random r would send the wrong way.
     std::size_t j = 0;
-    while (j + 1 < polynomial_curve::segments && r >= p.estimates[k][j + 1].r_start) {
-        ++j;
+    for (std::size_t s = 1; s < polynomial_curve::segments; ++s) {
+        j += r >= p.estimates[k][s].r_start ? 1 : 0;
     }
     const polynomial_curve::estimate& e = p.estimates[k][j];
     double t = e.t_start + (r - e.r_start) * (e.slope + (r - e.r_middle) * e.bend);
-    for (int pass = 0; pass < 100; ++pass) {
-        const double residual = w_plainly(piece, t) * p.r0 - r;
-        if (residual != 0.0) {
-            (residual < 0.0 ? a : b) = t;
-        }
-        double next = t - residual / (slope_of(piece, t) * p.r0);
-        if (!(next >= a && next <= b)) {
-            next = a + (b - a) / 2.0;
-        }
-        const bool close = std::fabs(next - t) <= 1e-2;
-        t = next;
-        if (close) {
-            break;
+    // Usually the first step is already short and inside the piece. The
+    // curve rising, such a step also lies inside the bracket that its
+    // residual narrows, so it is the step the loop would take, without the
+    // bookkeeping; any other start takes the loop from the beginning.
+    const double first = t - (w_plainly(piece, t) * p.r0 - r) / (slope_of(piece, t) * p.r0);
+    if (first >= a && first <= b && std::fabs(first - t) <= 1e-2) {
+        t = first;
+    } else {
+        for (int pass = 0; pass < 100; ++pass) {
+            const double residual = w_plainly(piece, t) * p.r0 - r;
+            if (residual != 0.0) {
+                (residual < 0.0 ? a : b) = t;
+            }
+            double next = t - residual / (slope_of(piece, t) * p.r0);
+            if (!(next >= a && next <= b)) {
+                next = a + (b - a) / 2.0;
+            }
+            const bool close = std::fabs(next - t) <= 1e-2;
+            t = next;
+            if (close) {
+                break;
+            }
         }
     }
     const double step = residual_of(piece, p.r0, t, r) / (slope_of(piece, t) * p.r0);

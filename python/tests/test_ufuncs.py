@@ -213,14 +213,15 @@ def test_rows_of_the_library_equation_convert_as_their_coefficients(scale, ends)
     sets = vornconv._core.built_in_sets
     rows = {name: row for row, name in enumerate(vornconv.CURVES)}
     rng = np.random.default_rng(11)
-    r0 = rng.uniform(20.0, 2000.0, 4000)
     t = rng.uniform(-300.0, 1200.0, 4000)
-    for name, abc in sets.items():
-        forward = vornconv.ufuncs.resistance[scale](t, r0, *abc, *ends)
-        assert bits(vornconv.ufuncs.resistance_of_row[scale](t, r0, rows[name], *ends)) == bits(forward)
-        r = forward * rng.uniform(0.9, 1.1, forward.size)
-        assert bits(vornconv.ufuncs.temperature_of_row[scale](r, r0, rows[name], *ends)) == bits(
-            vornconv.ufuncs.temperature[scale](r, r0, *abc, *ends))
+    # An R0 per value, and one R0 for all (the curve made once).
+    for r0 in [rng.uniform(20.0, 2000.0, 4000), 250.0]:
+        for name, abc in sets.items():
+            forward = vornconv.ufuncs.resistance[scale](t, r0, *abc, *ends)
+            assert bits(vornconv.ufuncs.resistance_of_row[scale](t, r0, rows[name], *ends)) == bits(forward)
+            r = forward * rng.uniform(0.9, 1.1, forward.size)
+            assert bits(vornconv.ufuncs.temperature_of_row[scale](r, r0, rows[name], *ends)) == bits(
+                vornconv.ufuncs.temperature[scale](r, r0, *abc, *ends))
 
 
 def test_rows_that_name_no_curve_give_nan():

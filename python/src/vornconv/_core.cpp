@@ -182,7 +182,25 @@ void row_conversion_loop(char** args, const npy_intp* dimensions, const npy_intp
         std::memcpy(&x, args[k] + i * steps[k], sizeof x);
         return x;
     };
+    const auto store = [&](npy_intp i, double result) {
+        const Out y = static_cast<Out>(result);
+        std::memcpy(args[row_arg_out] + i * steps[row_arg_out], &y, sizeof y);
+    };
     row_curve settings;
+    // One curve for every value: converted in one pass.
+    if (steps[row_arg_r0] == 0 && steps[row_arg_row] == 0 && steps[row_arg_lo] == 0 && steps[row_arg_hi] == 0) {
+        const npy_intp n = dimensions[0];
+        if (n > 0 && settings.set(at(row_arg_r0, 0), at(row_arg_row, 0), at(row_arg_lo, 0), at(row_arg_hi, 0), scale)) {
+            core::convert_each<forward>(*settings.equation, settings.range, scale, n,
+                                        [&](npy_intp i) { return at(row_arg_value, i); }, store);
+        } else {
+            for (npy_intp i = 0; i < n; ++i) {
+                store(i, core::refused);
+            }
+        }
+        std::feclearexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO | FE_UNDERFLOW);
+        return;
+    }
     for (npy_intp i = 0; i < dimensions[0]; ++i) {
         double result = core::refused;
         const double x = at(row_arg_value, i);
@@ -195,8 +213,7 @@ void row_conversion_loop(char** args, const npy_intp* dimensions, const npy_intp
                 result = core::temperature(*settings.equation, x, scale);
             }
         }
-        const Out y = static_cast<Out>(result);
-        std::memcpy(args[row_arg_out] + i * steps[row_arg_out], &y, sizeof y);
+        store(i, result);
     }
     std::feclearexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO | FE_UNDERFLOW);
 }
