@@ -64,7 +64,7 @@ def test_every_other_curve_has_the_converters_bits_and_its_own_range(name):
               "gost-cu426": (-50, 200)}[name]
     t = np.concatenate([np.random.default_rng(13).uniform(lo, hi, 500), [lo, hi]])
     r = vornconv.resistance(t, r0=1000.0, coefficients=name.upper())
-    back = vornconv.temperature(r, r0=1000.0, coefficients=name)
+    back = vornconv.temperature(r, r0=1000.0, set=name)
     args = ["--r0", "1000", "--set", name, "--"]
     forward = subprocess.run([PROGRAM, "resistance", *args, *map(repr, t)], capture_output=True, text=True,
                              check=True).stdout.split()

@@ -240,6 +240,7 @@ ERRORS = [
     (lambda: vornconv.temperature(1.0, scale="R"), r"scale: expected 'C', 'F' or 'K', got 'R'"),
     (lambda: vornconv.temperature(1.0, scale="degC"), r"scale: expected 'C', 'F' or 'K'"),
     (lambda: vornconv.resistance(1.0, coefficients="user"), r"coefficients: expected"),
+    (lambda: vornconv.resistance(1.0, set="pt385"), r"set: expected one of 'IEC', '1', 'US', '3', .*'gost-cu426'"),
     (lambda: vornconv.resistance(1.0, r0=0.0), r"r0: expected a positive resistance in ohms, got 0.0"),
     (lambda: vornconv.resistance(1.0, r0=-100), r"r0: expected a positive resistance in ohms, got -100"),
     (lambda: vornconv.temperature(100.0, r0=math.nan), r"r0: expected a positive resistance in ohms, got nan"),
@@ -268,6 +269,8 @@ TYPE_ERRORS = [
     (lambda: vornconv.resistance(np.array([1.0, 2.0], dtype=complex)), r"t: expected real numbers, got ndarray of complex128"),
     (lambda: vornconv.temperature([object()]), r"r: expected real numbers, got list"),
     (lambda: vornconv.fit(None, None), r"t: expected real numbers, got NoneType"),
+    (lambda: vornconv.resistance(1.0, set="IEC", coefficients="IEC"), r"by set= or by coefficients=, not both"),
+    (lambda: vornconv.temperature(100.0, set=(3.9083e-3, -5.775e-7, -4.183e-12)), r"set: expected one of .*, got tuple"),
     (lambda: vornconv.fit([0.0, 100.0, 200.0], "138.5"), r"r: expected real numbers, got str"),
 ]
 
@@ -283,6 +286,8 @@ TYPE_ERRORS = [
 def test_names_in_any_case(scale, coefficients, same_as):
     t = {"C": 100.0, "F": 212.0, "K": 373.15}[same_as[0]]
     assert vornconv.resistance(t, scale=scale, coefficients=coefficients) == vornconv.resistance(
+        t, scale=same_as[0], coefficients=same_as[1])
+    assert vornconv.resistance(t, scale=scale, set=coefficients) == vornconv.resistance(
         t, scale=same_as[0], coefficients=same_as[1])
     fitted = vornconv.fit([0.0, 100.0, 200.0], [100.0, 138.5, 175.9], scale="c")
     assert fitted.scale == "C"

@@ -107,6 +107,21 @@ def _coefficients(value: Coefficients) -> Tuple[object, ...]:
     return _real("coefficients", a), _real("coefficients", b), _real("coefficients", c)
 
 
+def _curve(coefficients: Optional[Coefficients], set: Optional[str]) -> Tuple[object, ...]:
+    """The curve of coefficients= or set= (a name alone, as the converter's
+    --set takes it); the IEC curve where neither is given."""
+    if set is None:
+        return _coefficients("IEC" if coefficients is None else coefficients)
+    if coefficients is not None:
+        raise TypeError("give the curve by set= or by coefficients=, not both")
+    if not isinstance(set, str):
+        raise TypeError(f"set: expected one of {_listed(list(_SETS) + list(_CURVES))}, got {type(set).__name__}")
+    try:
+        return _coefficients(set)
+    except ValueError as error:
+        raise ValueError(str(error).replace("coefficients:", "set:", 1)) from None
+
+
 def _scale_name(value: str) -> str:
     """The scale's own name ("C", "F", "K") of a name in any case."""
     name = _core.scale_named(_word("scale", value, _listed(_SCALES, "or")))
@@ -196,11 +211,11 @@ ufuncs.resistance_of_row and temperature_of_row take (value, r0, row, lo,
 hi) for the catalogue's other curves, row as in _core.built_in_curves."""
 
 
-def _convert(direction, name, values, r0, coefficients, scale, range, out, where, dtype):
+def _convert(direction, name, values, r0, curve, scale, range, out, where, dtype):
     scale = _scale_name(scale)
     scale_code = _SCALES[scale]
     values = _real(name, values)
-    r0, *curve = _aligned(values, [_checked_r0(r0), *_coefficients(coefficients)])
+    r0, *curve = _aligned(values, [_checked_r0(r0), *curve])
     ufunc = getattr(ufuncs, direction if len(curve) == 3 else direction + "_of_row")[scale]
     lo, hi = _range(range, scale_code)
     unit = _core.unit_ohm if direction == "resistance" else _core.unit_of_scale(scale_code)
@@ -223,21 +238,24 @@ def _convert(direction, name, values, r0, coefficients, scale, range, out, where
 
 
 @overload
-def resistance(t: float, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
-               range: Range = ..., out: None = ..., where: object = ..., dtype: object = ...) -> float: ...
+def resistance(t: float, *, r0: float = ..., coefficients: Optional[Coefficients] = ..., scale: str = ...,
+               range: Range = ..., out: None = ..., where: object = ..., dtype: object = ...,
+               set: Optional[str] = ...) -> float: ...
 @overload
-def resistance(t: npt.ArrayLike, *, r0: npt.ArrayLike = ..., coefficients: Coefficients = ..., scale: str = ...,
+def resistance(t: npt.ArrayLike, *, r0: npt.ArrayLike = ..., coefficients: Optional[Coefficients] = ..., scale: str = ...,
                range: Range = ..., out: Optional[np.ndarray] = ..., where: object = ...,
-               dtype: object = ...) -> np.ndarray: ...
+               dtype: object = ..., set: Optional[str] = ...) -> np.ndarray: ...
 
 
-def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=None, where=True, dtype=None):
+def resistance(t, *, r0=100.0, coefficients=None, scale="C", range="IEC", out=None, where=True, dtype=None,
+               set=None):
     """Resistance in ohms at temperature t in the scale ("C", "F" or "K").
 
     R0 is the resistance at 0 degC in ohms. coefficients is a name of the
     catalogue, in any case (CURVES: "IEC", the library's other sets, and the
     platinum, nickel and copper curves of other standards), or a tuple (A,
-    B, C). range is "IEC", the curve's own range (-200 to 850 degC for the
+    B, C); set is a name alone, as the converter's --set takes it (give one
+    of the two; neither: "IEC"). range is "IEC", the curve's own range (-200 to 850 degC for the
     library's sets, whatever the scale), a tuple (lo, hi) in the scale, or
     None for no check; a temperature outside it, checked in Celsius, gives
     NaN. The curves of other standards are defined over their own ranges
@@ -253,19 +271,21 @@ def resistance(t, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=N
     Every float64 value has the bits that libvornconv's vorn_get_resistance
     gives with the same settings, or for another curve the converter's.
     """
-    return _convert("resistance", "t", t, r0, coefficients, scale, range, out, where, dtype)
+    return _convert("resistance", "t", t, r0, _curve(coefficients, set), scale, range, out, where, dtype)
 
 
 @overload
-def temperature(r: float, *, r0: float = ..., coefficients: Coefficients = ..., scale: str = ...,
-                range: Range = ..., out: None = ..., where: object = ..., dtype: object = ...) -> float: ...
+def temperature(r: float, *, r0: float = ..., coefficients: Optional[Coefficients] = ..., scale: str = ...,
+                range: Range = ..., out: None = ..., where: object = ..., dtype: object = ...,
+                set: Optional[str] = ...) -> float: ...
 @overload
-def temperature(r: npt.ArrayLike, *, r0: npt.ArrayLike = ..., coefficients: Coefficients = ..., scale: str = ...,
+def temperature(r: npt.ArrayLike, *, r0: npt.ArrayLike = ..., coefficients: Optional[Coefficients] = ..., scale: str = ...,
                 range: Range = ..., out: Optional[np.ndarray] = ..., where: object = ...,
-                dtype: object = ...) -> np.ndarray: ...
+                dtype: object = ..., set: Optional[str] = ...) -> np.ndarray: ...
 
 
-def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=None, where=True, dtype=None):
+def temperature(r, *, r0=100.0, coefficients=None, scale="C", range="IEC", out=None, where=True, dtype=None,
+                set=None):
     """Temperature in the scale ("C", "F" or "K") at resistance r in ohms.
 
     Settings as for resistance, arrays broadcast alike. A resistance that
@@ -279,7 +299,7 @@ def temperature(r, *, r0=100.0, coefficients="IEC", scale="C", range="IEC", out=
     float64 value has the bits that libvornconv's vorn_get_temperature gives
     with the same settings, or for another curve the converter's.
     """
-    return _convert("temperature", "r", r, r0, coefficients, scale, range, out, where, dtype)
+    return _convert("temperature", "r", r, r0, _curve(coefficients, set), scale, range, out, where, dtype)
 
 
 DEFAULT_COVERAGE = _core.default_coverage
