@@ -101,8 +101,9 @@ measurement_range range_of(const curve& c, double lo, double hi, scale_code rang
     return std::visit(
         overloaded{[&](const cvd_curve& v) { return range_of(v.in_scale(scale), lo, hi, range_scale); },
                    [&](const its90::sprt& s) {
-                       return range_with(lo, hi, range_scale, scale, its90::resistance(s, to_kelvin(lo, range_scale)),
-                                         its90::resistance(s, to_kelvin(hi, range_scale)));
+                       return range_with(lo, hi, range_scale, scale,
+                                         its90::end_resistance(s, to_kelvin(lo, range_scale), true),
+                                         its90::end_resistance(s, to_kelvin(hi, range_scale), false));
                    },
                    [&](const polynomial_curve& p) {
                        return range_with(lo, hi, range_scale, scale,

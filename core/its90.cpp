@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "its90.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,12 @@ constexpr int newton_most_steps = 12;
 // A temperature may lie this far outside a subrange and still be in it.
 constexpr double range_slack = 1e-9;
 
+// How far, in units in the last place, the reference functions' values as
+// computed may lie from the exact ones (8 units at 13.8033 K), and so a Wr
+// from the value at an end of a function or at a fixed point that still
+// reads as there.
+constexpr int rounding_ulps = 32;
+
 }  // namespace
 
 double wr_low(double t90) { return within(t90, low_lo, low_hi) ? wr_low_anywhere(t90) : nan; }
@@ -138,9 +145,12 @@ double t90_high_published(double wr) {
 
 double t90_exact(double wr, reference f) {
     const bool low = f == reference::low;
-    if (low ? !within(wr, ends().low_lo, ends().low_hi) : !within(wr, ends().high_lo, ends().high_hi)) {
+    const double lo = low ? ends().low_lo : ends().high_lo;
+    const double hi = low ? ends().low_hi : ends().high_hi;
+    if (!within(wr, widened(lo, rounding_ulps, false), widened(hi, rounding_ulps, true))) {
         return nan;
     }
+    wr = std::clamp(wr, lo, hi);
     // wr is in range: so is its T90, but for the last bit.
     const auto in_range = [&](double t) {
         const double lo = low ? low_lo : high_lo;
@@ -315,10 +325,57 @@ double wr_of(const subrange& s, double t90) {
     return low ? wr_low_anywhere(t90) : wr_high_anywhere(t90);
 }
 
+const std::array<fixed_point_span, 12>& fixed_point_spans() {
+    static const std::array<fixed_point_span, 12> spans = [] {
+        std::array<fixed_point_span, 12> made{};
+        for (std::size_t k = 0; k < fixed_points.size(); ++k) {
+            const fixed_point& p = fixed_points[k];
+            double lo = p.wr_printed;
+            double hi = p.wr_printed;
+            for (const double wr : {p.t90 <= low_hi ? wr_low_anywhere(p.t90) : nan,
+                                    p.t90 >= high_lo ? wr_high_anywhere(p.t90) : nan}) {
+                if (!std::isnan(wr)) {
+                    lo = std::min(lo, wr);
+                    hi = std::max(hi, wr);
+                }
+            }
+            made[k] = {p.t90, widened(lo, rounding_ulps, false), widened(hi, rounding_ulps, true)};
+        }
+        return made;
+    }();
+    return spans;
+}
+
+namespace {
+
+// The fixed point that wr reads as, if any.
+const fixed_point_span* fixed_point_of(double wr) {
+    for (const fixed_point_span& f : fixed_point_spans()) {
+        if (f.wr_lo <= wr && wr <= f.wr_hi) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 double t90_of(const subrange& s, double wr) {
+    if (const fixed_point_span* f = fixed_point_of(wr)) {
+        return f->t90;
+    }
     const bool low = s.number <= 4 || (s.number == 5 && wr <= ends().low_hi);
     return t90_exact(wr, low ? reference::low : reference::high);
 }
+
+double t90_of_scale(double wr) {
+    if (const fixed_point_span* f = fixed_point_of(wr)) {
+        return f->t90;
+    }
+    return t90_exact(wr, wr <= ends().low_hi ? reference::low : reference::high);
+}
+
+double wr_of_scale(double t90) { return t90 <= low_hi ? wr_low(t90) : wr_high(t90); }
 
 namespace {
 
@@ -447,11 +504,10 @@ double deviation_slope(const sprt& s, double w) {
     }
 }
 
-// W at T90 for the SPRT: the root of W - deviation(W) - Wr(T90), by Newton's
-// method from Wr, until W moves by at most 2 units in the last place; NaN
-// where 50 steps do not get there.
-double w_at(const sprt& s, double t90) {
-    const double wr = wr_of(*s.range, t90);
+// W for the SPRT at a reference ratio: the root of W - deviation(W) - wr,
+// by Newton's method from wr, until W moves by at most 2 units in the last
+// place; NaN where 50 steps do not get there.
+double w_of_wr(const sprt& s, double wr) {
     double w = wr;
     for (int step = 0; step < 50; ++step) {
         const double change = (w - deviation(s, w) - wr) / (1.0 - deviation_slope(s, w));
@@ -463,7 +519,22 @@ double w_at(const sprt& s, double t90) {
     return nan;
 }
 
+// W at T90: 1 at the triple point of water, by the definition of W.
+double w_at(const sprt& s, double t90) { return t90 == t_tpw ? 1.0 : w_of_wr(s, wr_of(*s.range, t90)); }
+
 }  // namespace
+
+double end_resistance(const sprt& s, double t90, bool lower) {
+    if (!within(t90, s.range->lo - range_slack, s.range->hi + range_slack)) {
+        return nan;
+    }
+    for (const fixed_point_span& f : fixed_point_spans()) {
+        if (f.t90 == t90) {
+            return w_of_wr(s, lower ? f.wr_lo : f.wr_hi) * s.r_tpw;
+        }
+    }
+    return w_at(s, t90) * s.r_tpw;
+}
 
 double resistance(const sprt& s, double t90) {
     if (!within(t90, s.range->lo - range_slack, s.range->hi + range_slack)) {
@@ -475,8 +546,8 @@ double resistance(const sprt& s, double t90) {
 double ratio(const sprt& s, double t90) { return w_at(s, t90); }
 
 std::array<double, 2> resistance_range(const sprt& s) {
-    const double a = resistance(s, s.range->lo);
-    const double b = resistance(s, s.range->hi);
+    const double a = end_resistance(s, s.range->lo, true);
+    const double b = end_resistance(s, s.range->hi, false);
     return {widened(a < b ? a : b, range_end_ulps, false), widened(a < b ? b : a, range_end_ulps, true)};
 }
 

@@ -44,8 +44,9 @@ double t90_high_published(double wr);
 enum class reference { low, high };
 
 // T90 at which the reference function gives wr, by Newton's method on it
-// from the published inverse, to within 1e-12 K in at most 12 steps; NaN
-// where wr lies beyond the function's values over its range.
+// from the published inverse, to within 1e-12 K in at most 12 steps; the
+// end of the range where wr lies beyond the function's value there by no
+// more than its rounding (32 units in the last place), NaN where further.
 double t90_exact(double wr, reference f);
 
 // The eleven subranges, numbered as is usual (NIST): 1 to 4 below the
@@ -97,8 +98,53 @@ double calibration_lo(const subrange& s);
 // subranges 1 to 5, (10a) above it and for subranges 6 to 11.
 double wr_of(const subrange& s, double t90);
 
-// T90 at Wr for a subrange, by the exact inverse of its reference function.
+// The defining fixed points of an SPRT's calibration, with Wr as Table 1 of
+// the scale prints it, to 8 decimals. The printed value differs from the
+// reference function's own by up to 2e-9 (at e-H2, 8 uK); at the triple
+// point of water W = 1 by the definition of W, where (9a) gives 0.99999999
+// and (10a) 0.999999995.
+struct fixed_point {
+    double t90;        // K
+    double wr_printed;
+};
+inline constexpr std::array<fixed_point, 12> fixed_points{{
+    {13.8033, 0.00119007},
+    {24.5561, 0.00844974},
+    {54.3584, 0.09171804},
+    {83.8058, 0.21585975},
+    {234.3156, 0.84414211},
+    {t_tpw, 1.00000000},
+    {302.9146, 1.11813889},
+    {429.7485, 1.60980185},
+    {505.078, 1.89279768},
+    {692.677, 2.56891730},
+    {933.473, 3.37600860},
+    {1234.93, 4.28642053},
+}};
+
+// The Wr that read as a fixed point: from the least to the greatest of its
+// printed value and the reference functions' values there, widened by 32
+// units in the last place for the rounding of the functions. Each lies
+// within 1e-8 of the printed value.
+struct fixed_point_span {
+    double t90;
+    double wr_lo, wr_hi;
+};
+const std::array<fixed_point_span, 12>& fixed_point_spans();
+
+// T90 at Wr for a subrange: the fixed point's T90 where Wr reads as one (so
+// that Table 1's values, and W = 1, give the fixed points' temperatures
+// exactly), else the exact inverse of its reference function.
 double t90_of(const subrange& s, double wr);
+
+// T90 at Wr by the scale's reference functions, (9a) up to the triple point
+// of water and (10a) above, read as t90_of reads it; NaN beyond 13.8033 K
+// and 1234.93 K.
+double t90_of_scale(double wr);
+
+// Wr at T90 by the scale's reference functions: (9a) up to 273.16 K, (10a)
+// above; NaN outside 13.8033 K to 1234.93 K.
+double wr_of_scale(double t90);
 
 inline constexpr std::size_t most_coefficients = 5 + 2;
 
@@ -121,14 +167,14 @@ std::vector<std::string_view> coefficient_names(const subrange& s);
 // W - Wr at W, by the subrange's deviation function.
 double deviation(const sprt& s, double w);
 
-// T90 at resistance r: W = r / R_tpw, Wr = W - deviation(W), T90 = the
-// exact inverse of Wr; NaN where T90 lies outside the subrange.
+// T90 at resistance r: W = r / R_tpw, Wr = W - deviation(W), T90 =
+// t90_of(Wr); NaN where T90 lies outside the subrange.
 double temperature(const sprt& s, double r);
 
 // Resistance at T90: the W with W - deviation(W) = Wr(T90), by Newton's
 // method from Wr (at most 50 steps, until W moves by at most 2 units in the
-// last place), times R_tpw; NaN outside the subrange or where the steps do
-// not settle.
+// last place), times R_tpw; R_tpw itself at 273.16 K, where W = 1 by its
+// definition. NaN outside the subrange or where the steps do not settle.
 double resistance(const sprt& s, double t90);
 
 // W at T90, as resistance() finds it, wherever the reference function is
@@ -136,9 +182,15 @@ double resistance(const sprt& s, double t90);
 // subrange 2).
 double ratio(const sprt& s, double t90);
 
-// The resistances of the subrange's ends (the smaller first), widened
-// outward by 4 units in the last place, as the converter's range rule
-// widens the ends of its range.
+// The resistance that bounds a range with an end at T90: at a fixed point,
+// that of the outer end of the Wr that read as it (the lesser for a lower
+// end), else resistance().
+double end_resistance(const sprt& s, double t90, bool lower);
+
+// The resistances that temperature() takes (the smaller first): those of
+// the subrange's ends, or at an end that is a fixed point those of the
+// outer end of the Wr that read as it, widened outward by 4 units in the
+// last place, as the converter's range rule widens the ends of its range.
 std::array<double, 2> resistance_range(const sprt& s);
 
 // A calibration point: T90 in K and the measured W.

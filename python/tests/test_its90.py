@@ -46,6 +46,40 @@ def test_conversions_are_the_converters():
     assert its90.temperature(r, rtpw, "0-660.323C", c, scale="C").tolist() == [float(x) for x in out.split()]
 
 
+# Table 1's Wr at the defining fixed points, and the subranges that end there.
+TABLE_1 = [(13.8033, 0.00119007, [1]), (24.5561, 0.00844974, [2]), (54.3584, 0.09171804, [3]),
+           (83.8058, 0.21585975, [4]), (234.3156, 0.84414211, [5]), (273.16, 1.0, [1, 2, 3, 4]),
+           (302.9146, 1.11813889, [5, 11]), (429.7485, 1.60980185, [10]), (505.078, 1.89279768, [9]),
+           (692.677, 2.56891730, [8]), (933.473, 3.37600860, [7]), (1234.93, 4.28642053, [6])]
+
+
+# Zero deviation, so that W is Wr; subrange 6's W at aluminium where it is.
+ZERO_DEVIATION = {1: (0.0,) * 7, 2: (0.0,) * 5, 3: (0.0,) * 3, 4: (0.0,) * 2, 5: (0.0,) * 2,
+                  6: (0.0, 0.0, 0.0, 0.0, 3.376), 7: (0.0,) * 3, 8: (0.0,) * 2, 9: (0.0,) * 2, 10: (0.0,), 11: (0.0,)}
+
+
+@needs_program
+@pytest.mark.parametrize("t90,wr,numbers", TABLE_1)
+def test_table_1_and_the_triple_point_read_as_their_temperatures(t90, wr, numbers):
+    # The printed Wr, and one unit in the last place beyond it (outward of
+    # the subranges that end there), in the reference inverse, through an
+    # SPRT whose W is Wr, and through the converter; W = 1 in every
+    # subrange that holds 273.16 K, and R_tpw at 273.16 K.
+    beyond = np.nextafter(wr, math.inf if t90 >= 273.16 else 0.0)
+    assert its90.t90(wr) == t90 and its90.t90(beyond) == t90
+    for number in range(1, 12) if t90 == 273.16 else numbers:
+        c = ZERO_DEVIATION[number]
+        values = [wr * 25.5, beyond * 25.5]
+        ours = its90.temperature(values, 25.5, number, c)
+        assert ours.tolist() == [t90, t90], number
+        options = ["--its90", str(number), "--rtpw", "25.5", "--coefficients", ",".join(map(repr, c)), "--scale", "K"]
+        out = subprocess.run([PROGRAM, "temperature", *options, "--", *map(repr, values)], capture_output=True,
+                             text=True, check=True).stdout
+        assert [float(x) for x in out.split()] == [t90, t90], number
+        if t90 == 273.16:
+            assert its90.resistance(273.16, 25.5, number, c) == 25.5
+
+
 @needs_program
 def test_fit_is_the_converters():
     rtpw, number, c = SPRT7

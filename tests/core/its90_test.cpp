@@ -5,6 +5,7 @@
 // precision is tests/check_its90.py.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -101,18 +102,89 @@ TEST(Its90, SubrangeEndsWithTheirSlackFromBothSides) {
         for (const double outside : {e.lo - 1.1e-9, e.hi + 1.1e-9}) {
             EXPECT_TRUE(std::isnan(its90::resistance(sprt, outside))) << outside;
         }
-        // The inverse: the resistance of an end gives the end, and the
-        // resistance of a temperature 5 nK beyond it, by the slope there,
-        // gives none. Not yet at 273.15 K and 273.16 K, where W is 1 and the
-        // reference function's inverse is not yet exact.
-        for (const auto& [end, outward] : {std::pair{e.lo, -1.0}, std::pair{e.hi, 1.0}}) {
-            if (std::fabs(end - 273.155) < 0.01) {
-                continue;
+        // The inverse at 0 degC, no fixed point: the resistance of the end
+        // gives the end, that of a temperature 5 nK beyond it gives none.
+        if (e.lo == 273.15) {
+            const double r_end = its90::resistance(sprt, e.lo);
+            const double slope = (its90::resistance(sprt, e.lo + 1e-3) - r_end) / 1e-3;
+            EXPECT_NEAR(e.lo, its90::temperature(sprt, r_end), 1e-12);
+            EXPECT_TRUE(std::isnan(its90::temperature(sprt, r_end - 5e-9 * slope)));
+        }
+    }
+}
+
+// Every other end is a defining fixed point. Its Wr as Table 1 prints it,
+// as the reference function gives it (mpmath, 50 digits at the double
+// nearest T90, then rounded), and 2 units in the last place beyond the
+// outer of the two read as the fixed point's T90 exactly; 1e-8 of Wr
+// beyond, no more. W = 1 is 273.16 K wherever the subrange holds it. The
+// SPRT's coefficients are 0: W is Wr.
+TEST(Its90, FixedPointsAtTheEndsReadAsTheirTemperatures) {
+    const struct {
+        double t90, printed, exact;  // exact: the reference function's Wr, the nearer double
+        std::vector<int> lower_end_of, upper_end_of, inside;
+    } points[] = {
+        {13.8033, 0.00119007, 0.0011900680690146623, {1}, {}, {}},
+        {24.5561, 0.00844974, 0.00844973623706872, {2}, {}, {1}},
+        {54.3584, 0.09171804, 0.09171804032185565, {3}, {}, {1, 2}},
+        {83.8058, 0.21585975, 0.21585975199764207, {4}, {}, {1, 2, 3}},
+        {234.3156, 0.84414211, 0.8441421051498705, {5}, {}, {1, 2, 3, 4}},
+        {273.16, 1.0, 0.9999999900000002, {}, {1, 2, 3, 4}, {5, 6, 7, 8, 9, 10, 11}},
+        {302.9146, 1.11813889, 1.1181388925074085, {}, {5, 11}, {6, 7, 8, 9, 10}},
+        {429.7485, 1.60980185, 1.6098018481127323, {}, {10}, {6, 7, 8, 9}},
+        {505.078, 1.89279768, 1.892797680729688, {}, {9}, {6, 7, 8}},
+        {692.677, 2.56891730, 2.56891729774221, {}, {8}, {6, 7}},
+        {933.473, 3.37600860, 3.3760085994093396, {}, {7}, {6}},
+        {1234.93, 4.28642053, 4.286420527603378, {}, {6}, {}},
+    };
+    const double r_tpw = 25.5;
+    for (const auto& p : points) {
+        const auto sprt_of = [&](int number) {
+            const its90::subrange& s = its90::subranges[static_cast<std::size_t>(number - 1)];
+            return std::get<its90::sprt>(its90::make_sprt(s, r_tpw, std::vector<double>(s.count, 0.0)));
+        };
+        const auto check = [&](int number, double outward) {
+            SCOPED_TRACE("T90 " + std::to_string(p.t90) + " K, subrange " + std::to_string(number));
+            const its90::sprt s = sprt_of(number);
+            for (const double w : {p.printed, p.exact}) {
+                EXPECT_EQ(p.t90, its90::temperature(s, w * r_tpw)) << w;
+                EXPECT_EQ(p.t90, its90::t90_of_scale(w)) << w;
             }
-            const double r_end = its90::resistance(sprt, end);
-            const double slope = (r_end - its90::resistance(sprt, end - outward * 1e-3)) / (outward * 1e-3);
-            EXPECT_NEAR(end, its90::temperature(sprt, r_end), 1e-12);
-            EXPECT_TRUE(std::isnan(its90::temperature(sprt, r_end + outward * 5e-9 * slope))) << end;
+            if (outward == 0.0) {
+                return;
+            }
+            const double outer = outward * p.printed > outward * p.exact ? p.printed : p.exact;
+            const double two_ulps = std::nextafter(std::nextafter(outer, outward * INFINITY), outward * INFINITY);
+            const double beyond = outer * (1.0 + outward * 1e-8);
+            EXPECT_EQ(p.t90, its90::temperature(s, two_ulps * r_tpw));
+            EXPECT_TRUE(std::isnan(its90::temperature(s, beyond * r_tpw)));
+            // The converter's range takes what the inverse takes.
+            const std::array<double, 2> ends = its90::resistance_range(s);
+            const double end = outward < 0.0 ? ends[0] : ends[1];
+            EXPECT_GE(outward * end, outward * two_ulps * r_tpw);
+            EXPECT_LT(outward * end, outward * beyond * r_tpw);
+        };
+        for (const int n : p.lower_end_of) {
+            check(n, -1.0);
+        }
+        for (const int n : p.upper_end_of) {
+            check(n, 1.0);
+        }
+        for (const int n : p.inside) {
+            check(n, 0.0);
+        }
+    }
+    // W = 1 both ways, and R_tpw at 273.16 K, in every subrange that holds it.
+    for (int number = 1; number <= 11; ++number) {
+        const its90::subrange& s = its90::subranges[static_cast<std::size_t>(number - 1)];
+        if (s.lo <= its90::t_tpw && its90::t_tpw <= s.hi) {
+            std::vector<double> c(s.count, 1e-4);
+            if (number == 6) {
+                c.back() = 3.376;  // W at aluminium
+            }
+            const its90::sprt sprt = std::get<its90::sprt>(its90::make_sprt(s, r_tpw, c));
+            EXPECT_EQ(its90::t_tpw, its90::temperature(sprt, r_tpw)) << number;
+            EXPECT_EQ(r_tpw, its90::resistance(sprt, its90::t_tpw)) << number;
         }
     }
 }

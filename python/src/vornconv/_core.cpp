@@ -479,19 +479,11 @@ core::its90::sprt sprt_of(double rtpw, int number, const std::vector<double>& co
 }
 
 py::array_t<double> its90_wr(const input_array& t, core::scale_code scale) {
-    return each(t, [&](double x) {
-        const double k = core::to_kelvin(x, scale);
-        return k <= core::its90::low_hi ? core::its90::wr_low(k) : core::its90::wr_high(k);
-    });
+    return each(t, [&](double x) { return core::its90::wr_of_scale(core::to_kelvin(x, scale)); });
 }
 
 py::array_t<double> its90_t90(const input_array& wr, core::scale_code scale) {
-    const double wr_tpw = core::its90::wr_low(core::its90::t_tpw);
-    return each(wr, [&](double x) {
-        return core::from_kelvin(
-            core::its90::t90_exact(x, x <= wr_tpw ? core::its90::reference::low : core::its90::reference::high),
-            scale);
-    });
+    return each(wr, [&](double x) { return core::from_kelvin(core::its90::t90_of_scale(x), scale); });
 }
 
 py::array_t<double> its90_temperature(const input_array& r, double rtpw, int number,
