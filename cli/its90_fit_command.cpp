@@ -40,9 +40,12 @@ result<fitted_sprt> fit_sprt(const options& o) {
         given_t.push_back(p.t);
         points.push_back({core::to_kelvin(p.t, o.scale), o.rtpw ? p.r / *o.rtpw : p.r});
     }
-    auto calibrated = its90::calibrate(*o.fit_subrange, points);
-    if (const auto* message = std::get_if<std::string>(&calibrated)) {
-        return failure{*message, exit_bad_values};
+    const its90::sprt_calibration_settings settings{o.rtpw, o.has("--accept-implausible")};
+    auto calibrated = its90::calibrate(*o.fit_subrange, points, settings);
+    if (const auto* refusal = std::get_if<its90::sprt_refusal>(&calibrated)) {
+        return failure{refusal->message +
+                           (refusal->why == its90::sprt_refusal::implausible ? " (--accept-implausible fits anyway)" : ""),
+                       exit_bad_values};
     }
     return fitted_sprt{std::move(given_t), std::get<its90::sprt_calibration>(std::move(calibrated))};
 }
@@ -77,6 +80,9 @@ void print_text(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
     const std::string unit(core::unit_of(o.scale));
     out.put("ITS-90 subrange " + std::to_string(s.number) + " (" + number_text(s.lo) + " K to " +
             number_text(s.hi) + " K): W - Wr = " + std::string(s.form) + "\n");
+    for (const std::string& warning : f.calibration.warnings) {
+        out.put("warning: " + warning + "\n");
+    }
     const std::vector<std::string_view> names = its90::coefficient_names(s);
     for (std::size_t k = 0; k < f.calibration.coefficients.size(); ++k) {
         out.put(names[k]);
@@ -93,6 +99,10 @@ void print_text(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
         out.number(f.calibration.residual_mk[i], o.digits);
         out.put('\n');
     }
+    out.put("RMS of the residuals ");
+    out.number(f.calibration.rms_mk, o.digits);
+    out.put(" mK, " + std::to_string(f.calibration.dof) + " degree" + (f.calibration.dof == 1 ? "" : "s") +
+            " of freedom\n");
     out.put("\n");
     out.put(options_line(o, f));
     out.put("\n");
@@ -129,7 +139,14 @@ void print_json(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
         out.json_number(f.calibration.residual_mk[i]);
         out.put("}");
     }
-    out.put("\n  ],\n  \"options\": \"" + options_line(o, f) + "\"\n}\n");
+    out.put("\n  ],\n  \"rms_mK\": ");
+    out.json_number(f.calibration.rms_mk);
+    out.put(",\n  \"dof\": " + std::to_string(f.calibration.dof) + ",\n  \"warnings\": [");
+    for (std::size_t k = 0; k < f.calibration.warnings.size(); ++k) {
+        out.put(k == 0 ? "" : ", ");
+        out.json_string(f.calibration.warnings[k]);
+    }
+    out.put("],\n  \"options\": \"" + options_line(o, f) + "\"\n}\n");
 }
 
 }  // namespace

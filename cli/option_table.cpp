@@ -25,7 +25,9 @@ namespace {
 // Texts around the limits of alpha, which the core holds.
 constexpr std::string_view accept_implausible_help =
     "fit a curve that does not rise over its points' span, or whose alpha lies outside ";
-constexpr std::string_view per_degc = " per degC";
+constexpr std::string_view per_degc =
+    " per degC; its90-fit: points that are no SPRT's W or stand for too few temperatures, an SPRT that the "
+    "scale does not accept, residuals above 1 mK (each said as a warning)";
 constexpr std::string_view fit_description =
     "fit reads points T,R (the temperature in the active scale, the resistance in\n"
     "ohms), or T,R,u_T,u_R with their standard uncertainties, as arguments, or\n"
@@ -431,12 +433,12 @@ const option_row rows[] = {
     {.name = "--accept-implausible",
      .group = sensor,
      .help = joined<accept_implausible_help, vornconv::core::plausible_alpha_words, per_degc>::text,
-     .commands = for_all,
+     .commands = for_all | bit(command::its90_fit),
      .read = read_flag,
      .relations = {{{relation_kind::needs,
                      {"--calibration"},
-                     "--accept-implausible: only for fit and with --calibration",
-                     [](const options& o) { return o.what == command::fit; }}}}},
+                     "--accept-implausible: only for fit, its90-fit, and with --calibration",
+                     [](const options& o) { return o.what == command::fit || o.what == command::its90_fit; }}}}},
     {.name = "--scale",
      .placeholder = "{scales}",
      .group = sensor,
@@ -866,7 +868,8 @@ const command_row commands[] = {
                     "function: exact with as many points as coefficients, least squares with\n"
                     "more. It prints them, each point's residual in mK, and last the options\n"
                     "--its90 N --rtpw R --coefficients ... that the other commands take.",
-     .outcome = "Exit status: 0 fitted, 1 points that determine no coefficients, or output\n"
+     .outcome = "Exit status: 0 fitted, 1 points that determine no coefficients or make no\n"
+                "SPRT calibration (--accept-implausible fits those with a warning), or output\n"
                 "failed, 2 usage error.",
      .run = run_its90_fit},
 };

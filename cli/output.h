@@ -57,6 +57,26 @@ public:
         }
     }
 
+    // A JSON string of text: quotes, backslashes and control characters
+    // escaped.
+    void json_string(std::string_view text) {
+        put('"');
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                put('\\');
+                put(c);
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                static constexpr char hex[] = "0123456789abcdef";
+                put("\\u00");
+                put(hex[(c >> 4) & 0xf]);
+                put(hex[c & 0xf]);
+            } else {
+                put(c);
+            }
+        }
+        put('"');
+    }
+
     // Numbers printed with a comma as the decimal mark.
     void decimal_comma(bool on) { decimal_comma_ = on; }
 

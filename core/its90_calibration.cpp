@@ -1,29 +1,195 @@
 // SPDX-License-Identifier: MIT
 #include "its90_calibration.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "scales.h"
+
 namespace vornconv::core::its90 {
 
-std::variant<sprt_calibration, std::string> calibrate(const subrange& s, const std::vector<point>& points) {
+namespace {
+
+std::string short_text(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", x);
+    return buffer;
+}
+
+std::string point_name(std::size_t i) { return "point " + std::to_string(i + 1); }
+
+// Why a point's W is no SPRT's W at its temperature: a resistance (W far
+// above any ratio), or a ratio far from Wr, as when R_tpw is wrong or the
+// points were ratios already.
+std::optional<std::string> ratio_problem(const subrange& s, const std::vector<point>& points,
+                                         const sprt_calibration_settings& settings) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const point& p = points[i];
+        if (!(p.t90 >= calibration_lo(s) && p.t90 <= s.hi)) {
+            continue;  // the fit says where the subrange is
+        }
+        if (!settings.rtpw && p.w > most_ratio) {
+            return point_name(i) + ": W = " + short_text(p.w) + " is no resistance ratio of an SPRT (W stays below " +
+                   short_text(most_ratio) + "): the points look like T,R in ohms; --rtpw gives R at the triple "
+                   "point of water to divide them by";
+        }
+        const double wr = wr_of(s, p.t90);
+        if (std::fabs(p.w - wr) > most_deviation) {
+            std::string text = point_name(i) + ": W = " + short_text(p.w) + " lies " + short_text(p.w - wr) +
+                               " from Wr(" + short_text(p.t90) + " K) = " + short_text(wr) +
+                               ", where an SPRT's W lies within " + short_text(most_deviation) + " of Wr";
+            text += settings.rtpw ? ": is --rtpw " + short_text(*settings.rtpw) +
+                                        " the resistance at the triple point of water, and are the points T,R "
+                                        "(without --rtpw they are T,W)?"
+                                  : ": are the points T,W, and at the temperatures of the scale given?";
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+// How many temperatures the points stand for, those within 1 mK of each
+// other counting as one.
+std::size_t distinct_temperatures(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        n += i == 0 || t[i] - t[i - 1] >= same_temperature ? 1 : 0;
+    }
+    return n;
+}
+
+// Whether the points stand for as many temperatures as each fit needs.
+std::optional<std::string> determination_problem(const subrange& s, const std::vector<point>& points) {
+    std::vector<double> lower, upper;
+    for (const point& p : points) {
+        if (p.w != 1.0) {
+            (s.number == 6 && p.t90 > t_aluminium ? upper : lower).push_back(p.t90);
+        }
+    }
+    const std::size_t unknowns = s.number == 6 ? 3 : s.count;
+    const std::size_t distinct = distinct_temperatures(lower);
+    if (lower.size() >= unknowns && distinct < unknowns) {
+        const std::string names = s.number == 6 ? "a,b,c" : std::string(s.names);
+        return "subrange " + std::to_string(s.number) + " has " + std::to_string(unknowns) + " coefficients (" +
+               names + "): they need points at " + std::to_string(unknowns) +
+               " temperatures besides the triple point of water (" + std::string(s.points) + "); the " +
+               std::to_string(lower.size()) + " points" + (s.number == 6 ? " up to 933.473 K" : "") + " stand for " +
+               std::to_string(distinct) + ", points within " + short_text(same_temperature * 1000.0) +
+               " mK of each other counting as one";
+    }
+    return std::nullopt;
+}
+
+// Whether the fitted SPRT meets the scale's criteria of an acceptable SPRT.
+std::optional<std::string> acceptance_problem(const subrange& s, const sprt& fitted) {
+    const double gallium = 302.9146;
+    const double mercury = 234.3156;
+    const double silver = 1234.93;
+    const auto reaches = [&](double t90) { return s.lo <= t90 && t90 <= s.hi; };
+    const double w_ga = reaches(gallium) ? ratio(fitted, gallium) : std::nan("");
+    const double w_hg = reaches(mercury) ? ratio(fitted, mercury) : std::nan("");
+    const bool ga_holds = w_ga >= least_w_gallium;
+    const bool hg_holds = w_hg <= most_w_mercury;
+    std::string found;
+    if (!std::isnan(w_ga)) {
+        found += "W(29.7646 degC) = " + short_text(w_ga);
+    }
+    if (!std::isnan(w_hg)) {
+        found += (found.empty() ? "" : " and ") + std::string("W(-38.8344 degC) = ") + short_text(w_hg);
+    }
+    if (!ga_holds && !hg_holds) {
+        return "the fitted SPRT has " + found + ": the scale accepts an SPRT of pure, strain-free platinum with "
+               "W(29.7646 degC) >= " + short_text(least_w_gallium) + " or W(-38.8344 degC) <= " +
+               short_text(most_w_mercury);
+    }
+    if (reaches(silver)) {
+        const double w_ag = ratio(fitted, silver);
+        if (!(w_ag >= least_w_silver)) {
+            return "the fitted SPRT has W(961.78 degC) = " + short_text(w_ag) +
+                   ": the scale accepts an SPRT for use up to the silver point with W(961.78 degC) >= " +
+                   short_text(least_w_silver);
+        }
+    }
+    return std::nullopt;
+}
+
+// The residuals of a least-squares fit, when one exceeds 1 mK.
+std::optional<std::string> residual_problem(const sprt_calibration& c) {
+    if (c.dof <= 0) {
+        return std::nullopt;
+    }
+    double largest = 0.0;
+    for (const double r : c.residual_mk) {
+        largest = std::max(largest, std::fabs(r));
+    }
+    if (!(largest > most_residual_mk)) {
+        return std::nullopt;
+    }
+    std::string text = "the least-squares fit leaves residuals of";
+    for (std::size_t i = 0; i < c.residual_mk.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + short_text(c.residual_mk[i]);
+    }
+    return text + " mK (RMS " + short_text(c.rms_mk) + " mK, " + std::to_string(c.dof) + " degree" +
+           (c.dof == 1 ? "" : "s") + " of freedom), above " + short_text(most_residual_mk) +
+           " mK: a point does not fit the others";
+}
+
+}  // namespace
+
+std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const std::vector<point>& points,
+                                                       const sprt_calibration_settings& settings) {
+    std::vector<std::string> warnings;
+    // What is no SPRT calibration: refused, or a warning where the caller
+    // accepts it.
+    const auto implausible = [&](std::optional<std::string> problem) -> std::optional<sprt_refusal> {
+        if (!problem) {
+            return std::nullopt;
+        }
+        if (settings.accept_implausible) {
+            warnings.push_back(*problem);
+            return std::nullopt;
+        }
+        return sprt_refusal{*problem, sprt_refusal::implausible};
+    };
+    if (auto refused = implausible(ratio_problem(s, points, settings))) {
+        return *refused;
+    }
+    if (auto refused = implausible(determination_problem(s, points))) {
+        return *refused;
+    }
     auto solved = fit(s, points);
     if (const auto* message = std::get_if<std::string>(&solved)) {
-        return *message;
+        return sprt_refusal{*message, sprt_refusal::not_determined};
     }
-    sprt_calibration c{&s, points, std::get<std::vector<double>>(std::move(solved)), {}, 0};
+    sprt_calibration c{&s, points, std::get<std::vector<double>>(std::move(solved)), {}, 0, 0.0, {}};
     sprt with_coefficients{1.0, &s, {}};
     for (std::size_t k = 0; k < c.coefficients.size(); ++k) {
         with_coefficients.c[k] = c.coefficients[k];
     }
     int lower = 0;
     int upper = 0;
+    double squares = 0.0;
     for (const point& p : points) {
-        c.residual_mk.push_back((p.t90 - t90_of(s, p.w - deviation(with_coefficients, p.w))) * 1000.0);
+        const double residual = (p.t90 - t90_of(s, p.w - deviation(with_coefficients, p.w))) * 1000.0;
+        c.residual_mk.push_back(residual);
         if (p.w != 1.0) {
             ++(s.number == 6 && p.t90 > t_aluminium ? upper : lower);
+            squares = squares + residual * residual;
         }
     }
     // Subrange 6 fits a, b, c below aluminium and d above it; W at aluminium
     // is measured, or follows from a, b, c.
     c.dof = s.number == 6 ? (lower - 3) + (upper - 1) : lower - static_cast<int>(s.count);
+    c.rms_mk = lower + upper > 0 ? std::sqrt(squares / static_cast<double>(lower + upper)) : 0.0;
+    if (auto refused = implausible(acceptance_problem(s, with_coefficients))) {
+        return *refused;
+    }
+    if (auto refused = implausible(residual_problem(c))) {
+        return *refused;
+    }
+    c.warnings = std::move(warnings);
     return c;
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // An SPRT's calibration as every face shows it: the coefficients of its
 // subrange's deviation function fitted to the points, each point's
-// residual, and the degrees of freedom.
+// residual, the degrees of freedom and the RMS of the residuals; or why
+// the points make no SPRT calibration.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,15 +14,45 @@
 
 namespace vornconv::core::its90 {
 
+// How far an SPRT's W may lie from Wr at any temperature of the scale.
+inline constexpr double most_deviation = 0.001;
+// No ratio of an SPRT reaches this (W(961.78 degC) is about 4.29).
+inline constexpr double most_ratio = 4.3;
+// Points closer than this in T90, in K, stand for one temperature.
+inline constexpr double same_temperature = 1e-3;
+// A least-squares fit whose residuals exceed this, in mK, does not fit.
+inline constexpr double most_residual_mk = 1.0;
+
+// The scale's criteria of an acceptable SPRT: W(29.7646 degC) >= 1.11807
+// or W(-38.8344 degC) <= 0.844235 (of those the subrange reaches), and
+// W(961.78 degC) >= 4.2844 where the silver point is used.
+inline constexpr double least_w_gallium = 1.11807;
+inline constexpr double most_w_mercury = 0.844235;
+inline constexpr double least_w_silver = 4.2844;
+
+struct sprt_calibration_settings {
+    std::optional<double> rtpw;       // the points were T,R and W = R / rtpw
+    bool accept_implausible = false;  // fit even what is no SPRT calibration, with a warning
+};
+
 struct sprt_calibration {
     const subrange* range;
     std::vector<point> points;           // as fitted: T90 in K, W
     std::vector<double> coefficients;    // in the subrange's order
     std::vector<double> residual_mk;     // each point's T90 less the fitted SPRT's at its W, in mK
     int dof;                             // points (the triple point of water left out) less coefficients fitted
+    double rms_mk;                       // of the residuals, the triple point's left out; 0 without points
+    std::vector<std::string> warnings;   // what accept_implausible let through
+};
+
+struct sprt_refusal {
+    enum reason { not_determined, implausible };
+    std::string message;
+    reason why;  // implausible: accept_implausible fits anyway
 };
 
 // The calibration of the points, or why there is none.
-std::variant<sprt_calibration, std::string> calibrate(const subrange& s, const std::vector<point>& points);
+std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const std::vector<point>& points,
+                                                       const sprt_calibration_settings& settings = {});
 
 }  // namespace vornconv::core::its90

@@ -12,6 +12,7 @@ converter's own plain results taken through the documented steps in Python,
 whose floats are IEEE doubles rounded once per operation.
 """
 import ctypes
+import json
 import os
 import re
 import shutil
@@ -771,7 +772,7 @@ class Sprt(unittest.TestCase):
     def test_fit_refusals(self):
         for args, message in [
             (["--subrange", "4", "--scale", "K", "--", "83.8058,0.2158"], "need 2 points besides the triple point of water"),
-            (["--subrange", "6", "--scale", "K", "--", "505.078,1.89", "692.677,2.56", "933.473,3.37"],
+            (["--subrange", "6", "--scale", "K", "--", "505.078,1.8926", "692.677,2.5686", "933.473,3.3756"],
              "d needs a point above 933.473 K"),
             (["--subrange", "11", "--", "40,1.15"], "lies outside subrange 11"),
         ]:
@@ -779,6 +780,47 @@ class Sprt(unittest.TestCase):
                 status, out, err = run(["its90-fit", *args])
                 self.assertEqual((1, ""), (status, out))
                 self.assertIn(message, err)
+
+    def test_what_is_no_sprt_calibration_is_refused_unless_accepted(self):
+        # Subrange 8 of an SPRT with a = -1.5e-4, b = -1.2e-5: W at Sn, Zn
+        # and 300 degC.
+        sn, zn, w300 = "231.928,1.8926542206179042", "419.527,2.5686524718245076", 2.142653223207216
+        for args, message in [
+            # Resistances in ohms, without --rtpw.
+            (["--subrange", "8", "--", "231.928,48.266859", "419.527,65.506513"],
+             "point 1: W = 48.2669 is no resistance ratio of an SPRT"),
+            # --rtpw given for values that are W already.
+            (["--subrange", "8", "--rtpw", "25.5", "--", sn, zn], "is --rtpw 25.5 the resistance at the triple point"),
+            # Two points at the tin point, 0.5 mK apart, stand for one.
+            (["--subrange", "8", "--scale", "K", "--", "505.078,1.8926562", "505.0785,1.8926563"],
+             "the 2 points stand for 1, points within 1 mK of each other counting as one"),
+            # W(Ga) below 1.11807.
+            (["--subrange", "11", "--", "29.7646,1.1179"], "the fitted SPRT has W(29.7646 degC) = 1.1179"),
+            # W(Hg) above 0.844235 (and no gallium point in reach).
+            (["--subrange", "4", "--scale", "K", "--", "83.8058,0.2159", "234.3156,0.8443"],
+             "W(-38.8344 degC) = 0.8443: the scale accepts"),
+            # A least-squares fit with a point 2e-5 off in W: 3 mK.
+            (["--subrange", "8", "--", sn, zn, f"300,{w300 + 2e-5!r}"],
+             "the least-squares fit leaves residuals of 2.522, 0.894719, -3.19445 mK (RMS 2.40593 mK, 1 degree of "
+             "freedom)"),
+        ]:
+            with self.subTest(args=args):
+                status, out, err = run(["its90-fit", *args])
+                self.assertEqual((1, ""), (status, out))
+                self.assertIn(message, err)
+                self.assertIn("(--accept-implausible fits anyway)", err)
+                status, out, err = run(["its90-fit", "--accept-implausible", *args])
+                self.assertEqual((0, ""), (status, err))
+                self.assertIn("\nwarning: ", out)
+                self.assertIn(message, out)
+                status, out, err = run(["its90-fit", "--accept-implausible", "--format", "json", *args])
+                self.assertIn(message, json.loads(out)["warnings"][0])
+        # The same fit within 1 mK: no warning, its RMS and degrees of freedom.
+        status, out, err = run(["its90-fit", "--subrange", "8", "--format", "json", "--", sn, zn, f"300,{w300!r}"])
+        self.assertEqual((0, ""), (status, err))
+        fitted = json.loads(out)
+        self.assertEqual(([], 1), (fitted["warnings"], fitted["dof"]))
+        self.assertLess(fitted["rms_mK"], 1e-9)
 
 
 class Firmware(unittest.TestCase):

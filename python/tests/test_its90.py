@@ -93,10 +93,21 @@ def test_fit_is_the_converters():
     np.testing.assert_allclose(fitted, c, rtol=1e-9)
 
 
+def test_what_is_no_sprt_calibration_is_refused_unless_accepted():
+    # --rtpw's mistake the other way round: resistances given as W.
+    t, r = [231.928, 419.527], [48.266859, 65.506513]
+    with pytest.raises(ValueError, match=r"point 1: W = 48.2669 is no resistance ratio.*accept_implausible=True"):
+        its90.fit(t, r, 8, scale="C")
+    with pytest.warns(RuntimeWarning, match="is no resistance ratio"):
+        assert len(its90.fit(t, r, 8, scale="C", accept_implausible=True)) == 2
+    with pytest.raises(ValueError, match=r"the 2 points stand for 1"):
+        its90.fit([505.078, 505.0785], [1.8926562, 1.8926563], 8)
+
+
 @pytest.mark.parametrize("call,error,message", [
     (lambda: its90.temperature(25.0, 25.5, 12, (1.0,)), ValueError, "subrange: expected 1 to 11"),
     (lambda: its90.temperature(25.0, 25.5, 7, (1.0, 2.0)), ValueError, r"coefficients: subrange 7 takes 3"),
-    (lambda: its90.fit([100.0], [0.4], 4), ValueError, "need 2 points"),
+    (lambda: its90.fit([100.0], [0.2861], 4), ValueError, "need 2 points"),
     (lambda: its90.wr("300"), TypeError, "t90: expected real numbers"),
     (lambda: its90.wr(300.0, scale="R"), ValueError, "scale"),
     (lambda: its90.temperature(25.0, 25.5, 7.0, (1.0, 2.0, 3.0)), TypeError, "subrange: expected 1 to 11"),

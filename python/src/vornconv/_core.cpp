@@ -34,6 +34,7 @@
 #include "core/calibration.h"
 #include "core/conformity.h"
 #include "core/its90.h"
+#include "core/its90_calibration.h"
 #include "core/points_text.h"
 #include "core/tolerance_classes.h"
 #include "core/scales.h"
@@ -498,7 +499,9 @@ py::array_t<double> its90_resistance(const input_array& t, double rtpw, int numb
     return each(t, [&](double x) { return core::its90::resistance(s, core::to_kelvin(x, scale)); });
 }
 
-std::vector<double> its90_fit(const input_array& t, const input_array& w, int number, core::scale_code scale) {
+// The coefficients and the warnings of what accept_implausible let through.
+py::tuple its90_fit(const input_array& t, const input_array& w, int number, core::scale_code scale,
+                    bool accept_implausible) {
     if (t.size() != w.size()) {
         throw py::value_error("fit: t90 and w hold " + std::to_string(t.size()) + " and " + std::to_string(w.size()) +
                               " values; a point needs one of each");
@@ -507,11 +510,14 @@ std::vector<double> its90_fit(const input_array& t, const input_array& w, int nu
     for (py::ssize_t i = 0; i < t.size(); ++i) {
         points.push_back({core::to_kelvin(t.data()[i], scale), w.data()[i]});
     }
-    auto fitted = core::its90::fit(subrange_of(number), points);
-    if (const auto* message = std::get_if<std::string>(&fitted)) {
-        throw py::value_error(*message);
+    auto fitted = core::its90::calibrate(subrange_of(number), points, {std::nullopt, accept_implausible});
+    if (const auto* refusal = std::get_if<core::its90::sprt_refusal>(&fitted)) {
+        throw py::value_error(refusal->message + (refusal->why == core::its90::sprt_refusal::implausible
+                                                      ? " (accept_implausible=True fits anyway)"
+                                                      : ""));
     }
-    return std::get<std::vector<double>>(fitted);
+    const auto& c = std::get<core::its90::sprt_calibration>(fitted);
+    return py::make_tuple(c.coefficients, c.warnings);
 }
 
 py::object its90_subrange(const std::string& word) {

@@ -19,6 +19,7 @@ then d; subrange 6 takes W(660.323 degC) after d.
 from __future__ import annotations
 
 import numbers
+import warnings
 from typing import Sequence, Tuple, Union
 
 import numpy as np
@@ -80,12 +81,20 @@ def resistance(t, rtpw: float, subrange: Subrange, coefficients: Sequence[float]
                                              _subrange(subrange), _coefficients(coefficients), _scale(scale)))
 
 
-def fit(t, w, subrange: Subrange, *, scale: str = "K") -> Tuple[float, ...]:
+def fit(t, w, subrange: Subrange, *, scale: str = "K", accept_implausible: bool = False) -> Tuple[float, ...]:
     """The coefficients of a subrange's deviation function from calibration
     points (temperatures t, ratios W = R / R(273.16 K)): exact with as many
     points as coefficients (the triple point of water adds none), least
     squares with more; subrange 6 as the scale prescribes. ValueError with
-    the reason where the points cannot give them."""
-    return tuple(_core.its90_fit(np.asarray(_real("t", t), dtype=np.float64).ravel(),
-                                 np.asarray(_real("w", w), dtype=np.float64).ravel(), _subrange(subrange),
-                                 _scale(scale)))
+    the reason where the points cannot give them, or make no SPRT
+    calibration: values that are no SPRT's W (resistances, or W more than
+    0.001 from Wr), points that stand for fewer temperatures than there are
+    coefficients (within 1 mK: one), an SPRT that the scale does not
+    accept, a least-squares residual above 1 mK. accept_implausible=True
+    fits those anyway, each said by a RuntimeWarning."""
+    coefficients, said = _core.its90_fit(np.asarray(_real("t", t), dtype=np.float64).ravel(),
+                                         np.asarray(_real("w", w), dtype=np.float64).ravel(), _subrange(subrange),
+                                         _scale(scale), bool(accept_implausible))
+    for message in said:
+        warnings.warn(message, RuntimeWarning, stacklevel=2)
+    return tuple(coefficients)
