@@ -115,8 +115,15 @@ std::optional<std::string> acceptance_problem(const subrange& s, const sprt& fit
     return std::nullopt;
 }
 
-// The residuals of a least-squares fit, when one exceeds 1 mK.
+// A point whose W the fitted SPRT gives no temperature for, or the
+// residuals of a least-squares fit, when one exceeds 1 mK.
 std::optional<std::string> residual_problem(const sprt_calibration& c) {
+    for (std::size_t i = 0; i < c.residual_mk.size(); ++i) {
+        if (!std::isfinite(c.residual_mk[i])) {
+            return point_name(i) + ": the fitted SPRT gives no temperature in its subrange at W = " +
+                   short_text(c.points[i].w);
+        }
+    }
     if (c.dof <= 0) {
         return std::nullopt;
     }
