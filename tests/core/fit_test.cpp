@@ -174,6 +174,31 @@ TEST(Fit, PointsThatCannotDetermineTheUnknownsSayWhy) {
     }
 }
 
+// Each point's uncertainties where the points give them: finite, neither
+// negative, not both 0; one of them 0 is a point like any other.
+TEST(Fit, PointUncertaintiesFromBothSides) {
+    const struct {
+        double u_t, u_r;
+        bool taken;
+    } cases[] = {
+        {0.01, 1e-4, true}, {0.0, 1e-4, true},  {0.01, 0.0, true},     {0.0, 0.0, false},   {-1e-9, 1e-4, false},
+        {0.01, -1e-9, false}, {NAN, 1e-4, false}, {0.01, INFINITY, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.u_t) + " " + std::to_string(c.u_r));
+        const std::vector<calibration_point> points{
+            {0.0, 100.0, 0.01, 1e-4}, {100.0, 138.5, c.u_t, c.u_r}, {200.0, 175.86, 0.01, 1e-4}, {300.0, 212.05, 0.01, 1e-4}};
+        const auto result = vornconv::core::fit_calibration(points, {VORN_SCALE_CELSIUS, std::nullopt, true});
+        if (c.taken) {
+            EXPECT_FALSE(std::holds_alternative<std::string>(result)) << std::get<std::string>(result);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(result));
+            EXPECT_EQ("point 2: its uncertainties u_T and u_R must be finite, not negative, and not both 0",
+                      std::get<std::string>(result));
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

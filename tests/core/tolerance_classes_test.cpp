@@ -174,6 +174,15 @@ TEST(Conformity, PointsJustInsideAndOutsideTheBands) {
         EXPECT_NEAR(c.deviation, result.points[0].deviation, 1e-8);
         EXPECT_EQ(c.tightest, result.points[0].tightest) << c.deviation;
     }
+    // On the band's edge exactly: R0 itself read at t = -0.1503006012024048
+    // degC deviates by 0.1503006012024048, class A's 0.15 + 0.002 |t| there
+    // in double arithmetic; the point is class A, its edge taken.
+    const double t = -0.1503006012024048;
+    ASSERT_EQ(-t, 0.15 + 0.002 * -t);
+    const core::sensor_conformity on_edge = core::conformity_of({{t, 100.0, 0.0, 0.0}}, {});
+    ASSERT_EQ(-t, on_edge.points[0].deviation);
+    EXPECT_EQ(std::optional<std::size_t>(1), on_edge.points[0].tightest);
+    EXPECT_EQ(std::optional<std::size_t>(1), on_edge.sensor_class);
 }
 
 TEST(Conformity, SensorClassHoldsAtEveryPointWithinItsRange) {
