@@ -7,8 +7,9 @@
 
 namespace vornconv_cli {
 
-points_or_error points_from_arguments(const std::vector<std::string_view>& arguments) {
-    vornconv::core::points_reader reader;
+points_or_error points_from_arguments(const std::vector<std::string_view>& arguments,
+                                      vornconv::core::point_form form) {
+    vornconv::core::points_reader reader(form);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (std::optional<std::string> why = reader.take_point(arguments[i], "argument " + std::to_string(i + 1))) {
             return failure{*why, exit_bad_values};
@@ -18,8 +19,8 @@ points_or_error points_from_arguments(const std::vector<std::string_view>& argum
     return calibration_points{read.points, read.with_uncertainties};
 }
 
-points_or_error points_from_file(std::FILE* file, std::string_view source) {
-    vornconv::core::points_reader reader;
+points_or_error points_from_file(std::FILE* file, std::string_view source, vornconv::core::point_form form) {
+    vornconv::core::points_reader reader(form);
     line_reader lines(file);
     long number = 0;
     for (std::string_view line; lines.next(line);) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/fit.h"
+#include "core/points_text.h"
 
 #include "failure.h"
 
@@ -28,11 +29,13 @@ struct calibration_points {
 using points_or_error = result<calibration_points>;
 
 // Each argument one point.
-points_or_error points_from_arguments(const std::vector<std::string_view>& arguments);
+points_or_error points_from_arguments(const std::vector<std::string_view>& arguments,
+                                      vornconv::core::point_form form = vornconv::core::point_form::resistance);
 
 // One point a line. Blank lines and lines starting with # are skipped, and so
 // is the first other line if none of its fields is a number: a header. A
 // file in UTF-16 or UTF-32 is a usage error that names `source`.
-points_or_error points_from_file(std::FILE* file, std::string_view source);
+points_or_error points_from_file(std::FILE* file, std::string_view source,
+                                 vornconv::core::point_form form = vornconv::core::point_form::resistance);
 
 }  // namespace vornconv_cli

@@ -56,7 +56,7 @@ result<core::calibration> fit_points(const points_or_error& points, core::calibr
 
 // The points of every input in turn, standard input by default; a message
 // about one of several files names it.
-points_or_error points_from_inputs(const options& o) {
+points_or_error points_from_inputs(const options& o, vornconv::core::point_form form) {
     inputs in;
     if (checked bad = in.open(o)) {
         return *bad;
@@ -64,7 +64,8 @@ points_or_error points_from_inputs(const options& o) {
     calibration_points all;
     for (std::size_t k = 0; k < in.files().size(); ++k) {
         const input_file& f = in.files()[k];
-        const points_or_error some = points_from_file(f.file, f.name.empty() ? "standard input" : quote(f.name));
+        const points_or_error some =
+            points_from_file(f.file, f.name.empty() ? "standard input" : quote(f.name), form);
         if (!some.ok()) {
             failure bad = some.error();
             if (bad.status == exit_bad_values && !f.name.empty()) {
@@ -74,7 +75,10 @@ points_or_error points_from_inputs(const options& o) {
         }
         const calibration_points& p = some.value();
         if (k > 0 && !p.points.empty() && !all.points.empty() && p.with_uncertainties != all.with_uncertainties) {
-            return failure{f.name + ": all points give u_T and u_R, or none does", exit_bad_values};
+            return failure{f.name + (form == vornconv::core::point_form::ratio
+                                         ? ": all points give u_W, or none does"
+                                         : ": all points give u_T and u_R, or none does"),
+                           exit_bad_values};
         }
         all.with_uncertainties = all.points.empty() ? p.with_uncertainties : all.with_uncertainties;
         all.points.insert(all.points.end(), p.points.begin(), p.points.end());

@@ -36,7 +36,8 @@ vornconv::core::calibration_settings calibration_settings_of(const options& o, b
 result<int> run_fit(const options& o, output& out);
 
 // The points of the values given, or else of every input in turn.
-points_or_error points_from_inputs(const options& o);
+points_or_error points_from_inputs(const options& o,
+                                   vornconv::core::point_form form = vornconv::core::point_form::resistance);
 
 // The calibration of the points, or the message of why there is none.
 result<vornconv::core::calibration> fit_points(const points_or_error& points,

@@ -26,21 +26,22 @@ struct fitted_sprt {
 
 // Points T,W, or T,R with --rtpw, fitted; or the message of why not.
 result<fitted_sprt> fit_sprt(const options& o) {
-    const points_or_error read = o.values.empty() ? points_from_inputs(o) : points_from_arguments(o.values);
+    const core::point_form form = core::point_form::ratio;
+    const points_or_error read = o.values.empty() ? points_from_inputs(o, form) : points_from_arguments(o.values, form);
     if (!read.ok()) {
         return read.error();
     }
     const calibration_points& given = read.value();
-    if (given.with_uncertainties) {
-        return failure{"points are T,W, or T,R with --rtpw: uncertainties are not taken", exit_bad_values};
-    }
     std::vector<double> given_t;
     std::vector<its90::point> points;
+    its90::sprt_calibration_settings settings{o.rtpw, o.has("--accept-implausible"), {}};
     for (const calibration_point& p : given.points) {
         given_t.push_back(p.t);
         points.push_back({core::to_kelvin(p.t, o.scale), o.rtpw ? p.r / *o.rtpw : p.r});
+        if (given.with_uncertainties) {
+            settings.u_w.push_back(o.rtpw ? p.u_r / *o.rtpw : p.u_r);
+        }
     }
-    const its90::sprt_calibration_settings settings{o.rtpw, o.has("--accept-implausible")};
     auto calibrated = its90::calibrate(*o.fit_subrange, points, settings);
     if (const auto* refusal = std::get_if<its90::sprt_refusal>(&calibrated)) {
         return failure{refusal->message +
@@ -103,6 +104,18 @@ void print_text(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
     out.number(f.calibration.rms_mk, o.digits);
     out.put(" mK, " + std::to_string(f.calibration.dof) + " degree" + (f.calibration.dof == 1 ? "" : "s") +
             " of freedom\n");
+    if (!f.calibration.u_w.empty()) {
+        out.put("\nU(T), k = " + number_text(its90::coverage_factor) + " (about " +
+                number_text(its90::coverage_probability * 100.0) +
+                " %), from the points' u_W through the fit; the reading's own uncertainty not included\n");
+        out.put("t_" + unit + "\tU_" + unit + "\n");
+        for (const its90::uncertainty_row& row : its90::uncertainty_table(f.calibration, o.scale)) {
+            out.number(row.t, o.digits);
+            out.put('\t');
+            out.number(row.expanded, o.digits);
+            out.put('\n');
+        }
+    }
     out.put("\n");
     out.put(options_line(o, f));
     out.put("\n");
@@ -146,7 +159,29 @@ void print_json(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
         out.put(k == 0 ? "" : ", ");
         out.json_string(f.calibration.warnings[k]);
     }
-    out.put("],\n  \"options\": \"" + options_line(o, f) + "\"\n}\n");
+    out.put("]");
+    if (!f.calibration.u_w.empty()) {
+        out.put(",\n  \"u_w\": [");
+        for (std::size_t i = 0; i < f.calibration.u_w.size(); ++i) {
+            out.put(i == 0 ? "" : ", ");
+            out.json_number(f.calibration.u_w[i]);
+        }
+        out.put("],\n  \"k\": ");
+        out.json_number(its90::coverage_factor);
+        out.put(",\n  \"coverage_probability\": ");
+        out.json_number(its90::coverage_probability);
+        out.put(",\n  \"uncertainty\": [");
+        const std::vector<its90::uncertainty_row> rows = its90::uncertainty_table(f.calibration, o.scale);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            out.put(i == 0 ? "\n    {\"t\": " : ",\n    {\"t\": ");
+            out.json_number(rows[i].t);
+            out.put(", \"U\": ");
+            out.json_number(rows[i].expanded);
+            out.put("}");
+        }
+        out.put("\n  ]");
+    }
+    out.put(",\n  \"options\": \"" + options_line(o, f) + "\"\n}\n");
 }
 
 }  // namespace

@@ -650,4 +650,26 @@ std::variant<std::vector<double>, std::string> fit(const subrange& s, const std:
     return c;
 }
 
+std::array<double, most_coefficients> deviation_gradient(const sprt& s, double w) {
+    std::array<double, most_coefficients> g{};
+    terms(s.range->number, w, g.data());
+    if (s.range->number == 6) {
+        // d and W at aluminium, after a, b, c: d (W - W_Al)^2 above W_Al.
+        const double above = w > s.c[4] ? w - s.c[4] : 0.0;
+        g[3] = above * above;
+        g[4] = -2.0 * s.c[3] * above;
+    }
+    return g;
+}
+
+double wr_slope(const subrange& s, double t90) {
+    const bool low = s.number <= 4 || (s.number == 5 && t90 <= low_hi);
+    if (low) {
+        // Wr = exp(P(x)), x = (ln(T90 / 273.16 K) + 1.5) / 1.5.
+        const double x = x_low(t90);
+        return portable_exp(polynomial16(a_low16, x)) * polynomial16(a_low_slope16, x) / (1.5 * t90);
+    }
+    return polynomial_and_derivative(c_high, x_high(t90)).slope / 481.0;
+}
+
 }  // namespace vornconv::core::its90

@@ -193,6 +193,13 @@ double end_resistance(const sprt& s, double t90, bool lower);
 // last place, as the converter's range rule widens the ends of its range.
 std::array<double, 2> resistance_range(const sprt& s);
 
+// d(W - Wr)/d(coefficient k) at W, for each coefficient in the
+// subrange's order (subrange 6: W at aluminium too).
+std::array<double, most_coefficients> deviation_gradient(const sprt& s, double w);
+
+// dWr/dT90 of the subrange's reference function at T90, per K.
+double wr_slope(const subrange& s, double t90);
+
 // A calibration point: T90 in K and the measured W.
 struct point {
     double t90;

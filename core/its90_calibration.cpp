@@ -143,7 +143,81 @@ std::optional<std::string> residual_problem(const sprt_calibration& c) {
            " mK: a point does not fit the others";
 }
 
+// Each coefficient's derivative by each point's W, by central differences
+// of the fit: W moved by 1e-7 each way (the fit is a smooth function of the
+// W's; the differences' error is below 1e-9 relative).
+std::vector<std::vector<double>> sensitivities(const subrange& s, const std::vector<point>& points,
+                                               std::size_t count) {
+    std::vector<std::vector<double>> d(count, std::vector<double>(points.size(), 0.0));
+    constexpr double h = 1e-7;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].w == 1.0) {
+            continue;
+        }
+        std::vector<point> moved = points;
+        moved[i].w = points[i].w + h;
+        const auto up = fit(s, moved);
+        moved[i].w = points[i].w - h;
+        const auto down = fit(s, moved);
+        if (!std::holds_alternative<std::vector<double>>(up) || !std::holds_alternative<std::vector<double>>(down)) {
+            continue;
+        }
+        const std::vector<double>& a = std::get<std::vector<double>>(up);
+        const std::vector<double>& b = std::get<std::vector<double>>(down);
+        for (std::size_t k = 0; k < count; ++k) {
+            d[k][i] = (a[k] - b[k]) / (2.0 * h);
+        }
+    }
+    return d;
+}
+
 }  // namespace
+
+double temperature_uncertainty(const sprt_calibration& c, double t90) {
+    const subrange& s = *c.range;
+    if (c.u_w.empty() || !(t90 >= s.lo && t90 <= s.hi)) {
+        return std::nan("");
+    }
+    sprt fitted{1.0, &s, {}};
+    for (std::size_t k = 0; k < c.coefficients.size(); ++k) {
+        fitted.c[k] = c.coefficients[k];
+    }
+    const std::array<double, most_coefficients> g = deviation_gradient(fitted, ratio(fitted, t90));
+    double variance = 0.0;
+    for (std::size_t i = 0; i < c.u_w.size(); ++i) {
+        double dw = 0.0;  // d(W - Wr)/dW_i at t90
+        for (std::size_t k = 0; k < c.coefficients.size(); ++k) {
+            dw = dw + g[k] * c.sensitivity[k][i];
+        }
+        variance = variance + (dw * c.u_w[i]) * (dw * c.u_w[i]);
+    }
+    return std::sqrt(variance) / std::fabs(wr_slope(s, t90));
+}
+
+std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale) {
+    const subrange& s = *c.range;
+    const double lo = scale == VORN_SCALE_KELVIN ? s.lo : from_celsius(s.lo_celsius, scale);
+    const double hi = scale == VORN_SCALE_KELVIN ? s.hi : from_celsius(s.hi_celsius, scale);
+    double step = 1e-3;
+    for (int k = 0; (hi - lo) / step > 25.0; ++k) {
+        step = step * (k % 3 == 1 ? 2.5 : 2.0);  // 1, 2, 5, 10, 20, 50, ...
+    }
+    std::vector<double> ts{lo};
+    for (double n = std::floor(lo / step) + 1.0; n * step < hi; n = n + 1.0) {
+        const double t = n * step;
+        if (t - lo > step * 1e-6 && hi - t > step * 1e-6) {
+            ts.push_back(t);
+        }
+    }
+    ts.push_back(hi);
+    std::vector<uncertainty_row> rows;
+    for (const double t : ts) {
+        const double kelvin = scale == VORN_SCALE_KELVIN ? t : to_kelvin(t, scale);
+        const double u = temperature_uncertainty(c, std::clamp(kelvin, s.lo, s.hi));
+        rows.push_back({t, coverage_factor * difference_from_celsius(u, scale)});
+    }
+    return rows;
+}
 
 std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const std::vector<point>& points,
                                                        const sprt_calibration_settings& settings) {
@@ -160,6 +234,20 @@ std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const 
         }
         return sprt_refusal{*problem, sprt_refusal::implausible};
     };
+    if (!settings.u_w.empty()) {
+        if (settings.u_w.size() != points.size()) {
+            return sprt_refusal{std::to_string(points.size()) + " points and " + std::to_string(settings.u_w.size()) +
+                                    " uncertainties u_W: each point needs one",
+                                sprt_refusal::not_determined};
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!(settings.u_w[i] >= 0.0 && std::isfinite(settings.u_w[i]))) {
+                return sprt_refusal{point_name(i) + ": its u_W must be a finite number, not negative; got " +
+                                        short_text(settings.u_w[i]),
+                                    sprt_refusal::not_determined};
+            }
+        }
+    }
     if (auto refused = implausible(ratio_problem(s, points, settings))) {
         return *refused;
     }
@@ -170,7 +258,7 @@ std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const 
     if (const auto* message = std::get_if<std::string>(&solved)) {
         return sprt_refusal{*message, sprt_refusal::not_determined};
     }
-    sprt_calibration c{&s, points, std::get<std::vector<double>>(std::move(solved)), {}, 0, 0.0, {}};
+    sprt_calibration c{&s, points, std::get<std::vector<double>>(std::move(solved)), {}, 0, 0.0, {}, {}, {}};
     sprt with_coefficients{1.0, &s, {}};
     for (std::size_t k = 0; k < c.coefficients.size(); ++k) {
         with_coefficients.c[k] = c.coefficients[k];
@@ -197,6 +285,10 @@ std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const 
         return *refused;
     }
     c.warnings = std::move(warnings);
+    if (!settings.u_w.empty()) {
+        c.u_w = settings.u_w;
+        c.sensitivity = sensitivities(s, points, c.coefficients.size());
+    }
     return c;
 }
 

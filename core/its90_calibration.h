@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "its90.h"
+#include "scales.h"
 
 namespace vornconv::core::its90 {
 
@@ -33,6 +34,7 @@ inline constexpr double least_w_silver = 4.2844;
 struct sprt_calibration_settings {
     std::optional<double> rtpw;       // the points were T,R and W = R / rtpw
     bool accept_implausible = false;  // fit even what is no SPRT calibration, with a warning
+    std::vector<double> u_w;          // each point's standard uncertainty of W; empty: none given
 };
 
 struct sprt_calibration {
@@ -43,7 +45,32 @@ struct sprt_calibration {
     int dof;                             // points (the triple point of water left out) less coefficients fitted
     double rms_mk;                       // of the residuals, the triple point's left out; 0 without points
     std::vector<std::string> warnings;   // what accept_implausible let through
+    // Where the points' u_W were given: u_w, and sensitivity[k][i], the
+    // derivative of coefficient k by point i's W (0 for the triple point of
+    // water, whose W is 1 by definition).
+    std::vector<double> u_w;
+    std::vector<std::vector<double>> sensitivity;
 };
+
+// The standard uncertainty, in K, of T90 interpolated at t90 by the
+// calibrated SPRT, propagated from the points' u_W through the fit and the
+// deviation function; the user's own W taken as exact. NaN where no u_W
+// were given or t90 lies outside the subrange.
+double temperature_uncertainty(const sprt_calibration& c, double t90);
+
+// The points' u_W are stated, not estimated from their scatter: U = k u
+// with k = 2 covers about 95.45 % (a normal distribution).
+inline constexpr double coverage_factor = 2.0;
+inline constexpr double coverage_probability = 0.9545;
+
+// U(T) across the subrange: its ends and the round temperatures between
+// them in the scale, a step of 1, 2 or 5 times a power of ten that gives
+// 10 to 25 rows; t in the scale, U = k u in degrees of the scale.
+struct uncertainty_row {
+    double t;
+    double expanded;
+};
+std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale);
 
 struct sprt_refusal {
     enum reason { not_determined, implausible };

@@ -39,25 +39,38 @@ bool is_number(std::string_view field) { return parse_number(field).status == nu
 }  // namespace
 
 std::optional<std::string> points_reader::take_point(std::string_view text, const std::string& where) {
+    const bool ratio = form_ == point_form::ratio;
+    const std::size_t with_u = ratio ? 3 : 4;
     const std::vector<std::string_view> fields = point_fields(text);
     double values[4] = {0.0, 0.0, 0.0, 0.0};
-    bool numbers = fields.size() == 2 || fields.size() == 4;
+    bool numbers = fields.size() == 2 || fields.size() == with_u;
     for (std::size_t k = 0; numbers && k < fields.size(); ++k) {
         const parsed_number x = parse_number(fields[k]);
         numbers = x.status == number_status::ok && std::isfinite(x.value);
         values[k] = x.value;
     }
     if (!numbers) {
-        return where + ": expected a point T,R or T,R,u_T,u_R (a temperature, a resistance, and their standard "
-                       "uncertainties; finite numbers), got " + quote(text);
+        return where + (ratio ? ": expected a point T,W or T,W,u_W (a temperature, the ratio W, or R with --rtpw, "
+                                "and its standard uncertainty; finite numbers), got "
+                              : ": expected a point T,R or T,R,u_T,u_R (a temperature, a resistance, and their "
+                                "standard uncertainties; finite numbers), got ") +
+               quote(text);
     }
-    const bool has_uncertainties = fields.size() == 4;
+    const bool has_uncertainties = fields.size() == with_u;
+    const std::string all = ratio ? "all points give u_W, or none does" : "all points give u_T and u_R, or none does";
     if (with_uncertainties_ && *with_uncertainties_ != has_uncertainties) {
         return where + ": " + (has_uncertainties ? "uncertainties, where the points before gave none: "
                                                  : "no uncertainties, where the points before gave them: ") +
-               "all points give u_T and u_R, or none does; got " + quote(text);
+               all + "; got " + quote(text);
     }
     with_uncertainties_ = has_uncertainties;
+    if (ratio) {
+        if (has_uncertainties && !(values[2] >= 0.0)) {
+            return where + ": the uncertainty u_W must not be negative; got " + quote(text);
+        }
+        points_.push_back({values[0], values[1], 0.0, values[2]});
+        return std::nullopt;
+    }
     if (has_uncertainties && !(values[2] >= 0.0 && values[3] >= 0.0 && (values[2] > 0.0 || values[3] > 0.0))) {
         return where + ": the uncertainties u_T and u_R must not be negative, nor both 0; got " + quote(text);
     }
@@ -83,11 +96,11 @@ std::optional<std::string> points_reader::take_line(std::string_view line, const
     return take_point(content, where);
 }
 
-std::variant<points_read, std::string> read_points(std::string_view text) {
+std::variant<points_read, std::string> read_points(std::string_view text, point_form form) {
     if (text.starts_with("\xef\xbb\xbf")) {
         text.remove_prefix(3);
     }
-    points_reader reader;
+    points_reader reader(form);
     long number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");

@@ -16,13 +16,19 @@
 
 namespace vornconv::core {
 
+// What a point holds: T,R with or without u_T and u_R (a calibration of the
+// equation), or T,W (or T,R with R_tpw given) with or without u_W (an SPRT's).
+enum class point_form { resistance, ratio };
+
 struct points_read {
     std::vector<calibration_point> points;
-    bool with_uncertainties = false;  // every point gave u_T and u_R
+    bool with_uncertainties = false;  // every point gave u_T and u_R (the ratio form: u_W, kept as u_R)
 };
 
 class points_reader {
 public:
+    explicit points_reader(point_form form = point_form::resistance) : form_(form) {}
+
     // One line of a file, its line end left out: a point, a line skipped,
     // or the message of why it is no point, which starts with `where`.
     std::optional<std::string> take_line(std::string_view line, const std::string& where);
@@ -34,12 +40,14 @@ public:
 
 private:
     std::vector<calibration_point> points_;
+    point_form form_;
     std::optional<bool> with_uncertainties_;  // decided by the first point
     bool first_ = true;
 };
 
 // The points of a whole text, its lines ended by LF, CR LF or CR, a UTF-8
 // byte-order mark left out; a message names the line ("line 3: ...").
-std::variant<points_read, std::string> read_points(std::string_view text);
+std::variant<points_read, std::string> read_points(std::string_view text,
+                                                   point_form form = point_form::resistance);
 
 }  // namespace vornconv::core

@@ -815,6 +815,17 @@ class Sprt(unittest.TestCase):
                 self.assertIn(message, out)
                 status, out, err = run(["its90-fit", "--accept-implausible", "--format", "json", *args])
                 self.assertIn(message, json.loads(out)["warnings"][0])
+        # With u_W: U(T) from the subrange's ends, k = 2; the points all alike.
+        status, out, err = run(["its90-fit", "--subrange", "8", "--", "0.01,1,0", sn + ",2e-6", zn + ",3e-6"])
+        self.assertEqual((0, ""), (status, err))
+        self.assertIn("\nU(T), k = 2 (about 95.45 %), from the points' u_W through the fit;", out)
+        self.assertIn("\nt_degC\tU_degC\n0\t", out)
+        self.assertIn("\n419.527\t", out)
+        status, out, err = run(["its90-fit", "--subrange", "8", "--", "0.01,1,0", sn, zn + ",3e-6"])
+        self.assertEqual((1, ""), (status, out))
+        self.assertIn("argument 2: no uncertainties, where the points before gave them: all points give u_W", err)
+        status, out, err = run(["its90-fit", "--subrange", "8", "--", sn + ",-1e-6", zn + ",3e-6"])
+        self.assertIn("argument 1: the uncertainty u_W must not be negative", err)
         # The same fit within 1 mK: no warning, its RMS and degrees of freedom.
         status, out, err = run(["its90-fit", "--subrange", "8", "--format", "json", "--", sn, zn, f"300,{w300!r}"])
         self.assertEqual((0, ""), (status, err))

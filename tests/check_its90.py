@@ -9,6 +9,7 @@ at T90 the same within 1e-13 of itself.
 
 Usage: check_its90.py VORNCONV_PROGRAM [SPRTS TEMPERATURES]
 """
+import json
 import random
 import subprocess
 import sys
@@ -111,6 +112,108 @@ class Its90(unittest.TestCase):
                   f"{float(worst_r):.2g} of itself")
             self.assertLess(worst_t, 1e-9, f"subrange {number}")
             self.assertLess(worst_r, 1e-13, f"subrange {number}")
+
+
+def terms(number, w):
+    """The deviation function's terms at W, one per coefficient fitted with
+    the points up to aluminium (subrange 6: a, b, c)."""
+    w1, l = w - 1, log(w)
+    return {1: [w1, w1 ** 2] + [l ** (k + 3) for k in range(5)], 2: [w1, w1 ** 2, l, l ** 2, l ** 3],
+            3: [w1, w1 ** 2, l ** 2], 4: [w1, w1 * l], 6: [w1, w1 ** 2, w1 ** 3], 7: [w1, w1 ** 2, w1 ** 3],
+            10: [w1], 11: [w1]}.get(number, [w1, w1 ** 2])
+
+
+def least_squares(rows, y):
+    a = mp.matrix(rows)
+    return list(mp.lu_solve(a.T * a, a.T * mp.matrix(y)))
+
+
+def fit(number, points):
+    """The coefficients from points (T90, W), as the scale prescribes, in
+    mpmath: the triple point of water left out; subrange 6 a, b, c up to
+    aluminium, W at aluminium measured there, d from above."""
+    low = number <= 4
+    below = [(t, w) for t, w in points if w != 1 and (number != 6 or t <= mpf("933.473"))]
+    c = least_squares([terms(number, w) for _, w in below],
+                      [w - wr(t, low or (number == 5 and t <= mpf("273.16"))) for t, w in below])
+    if number != 6:
+        return c
+    w_al = next(w for t, w in points if t == mpf(933.473))  # the double the converter is given
+    above = [(t, w) for t, w in points if t > mpf("933.473")]
+    d = least_squares([[(w - w_al) ** 2] for _, w in above],
+                      [w - wr(t, False) - sum(k * x for k, x in zip(c, terms(6, w))) for t, w in above])
+    return c + d + [w_al]
+
+
+def t90_at(number, c, w):
+    low = number <= 4 or (number == 5 and w - deviation(number, c, w) <= wr(mpf("273.16"), True))
+    target = w - deviation(number, c, w)
+    guess = mpf(250) if low else mpf(700)
+    return findroot(lambda t: wr(t, low) - target, guess)
+
+
+# The points of each subrange's exact fit, and the temperature added for
+# its least-squares fit, in K; the triple point of water besides.
+CALIBRATIONS = [
+    (4, ["83.8058", "234.3156"], "150"),
+    (6, ["505.078", "692.677", "933.473", "1234.93"], "1100"),
+    (7, ["505.078", "692.677", "933.473"], "600"),
+    (8, ["505.078", "692.677"], "600"),
+    (9, ["429.7485", "505.078"], "470"),
+    (10, ["429.7485"], "350"),
+    (11, ["302.9146"], "290"),
+]
+
+
+class Its90Uncertainty(unittest.TestCase):
+    def test_propagated_uncertainty_against_mpmath(self):
+        # The points' u_W through the fit: dT90/dW_i at the fitted SPRT's own
+        # W for each tabulated temperature, by refitting with W_i moved by
+        # 1e-20 each way in mpmath (40 digits), then U = 2 sqrt(sum (dT/dW_i
+        # u_i)^2); the converter's U within 1e-6 of it (or 1e-12 K).
+        mp.dps = 40
+        rng = random.Random(32)
+        for number, fixed, extra in CALIBRATIONS:
+            sizes = dict((n, s) for n, _, s in SUBRANGES)[number]
+            for temperatures in (fixed, fixed + [extra]):
+                c = [mpf(float(s * rng.uniform(-1.0, 1.0))) for s in sizes]
+                if number == 6:
+                    c.append(w_at(7, c[:3], mpf("933.473")))
+                ts = [mpf(float(mpf(t))) for t in temperatures]
+                # W to 1e-9 off the SPRT's in a least-squares fit: residuals of
+                # about 0.3 mK at most.
+                ws = [mpf(float(w_at(number, c, t) + (mpf(rng.uniform(-1e-9, 1e-9)) if len(ts) > len(fixed) else 0)))
+                      for t in ts]
+                us = [mpf(float(rng.uniform(1e-7, 5e-6))) for _ in ts]
+                points = [(mpf("273.16"), mpf(1))] + list(zip(ts, ws))
+                args = ["273.16,1,0"] + [f"{float(t)!r},{float(w)!r},{float(u)!r}" for t, w, u in zip(ts, ws, us)]
+                status, out, err = converter("its90-fit", "--subrange", str(number), "--scale", "K", "--format",
+                                             "json", "--", *args)
+                self.assertEqual((0, ""), (status, err), f"subrange {number}")
+                table = json.loads(out)["uncertainty"]
+                fitted = fit(number, points)
+                h = mpf("1e-20")
+                moved = []
+                for i in range(1, len(points)):
+                    up = list(points)
+                    up[i] = (points[i][0], points[i][1] + h)
+                    down = list(points)
+                    down[i] = (points[i][0], points[i][1] - h)
+                    moved.append((fit(number, up), fit(number, down)))
+                worst = mpf(0)
+                for row in table:
+                    t = mpf(row["t"])
+                    w = mpf(1) if row["t"] == 273.16 else w_at(number, fitted, t)  # W is 1 there by definition
+                    variance = mpf(0)
+                    for (up, down), u in zip(moved, us):
+                        slope = (t90_at(number, up, w) - t90_at(number, down, w)) / (2 * h)
+                        variance += (slope * u) ** 2
+                    expected = 2 * mp.sqrt(variance)
+                    worst = max(worst, abs(mpf(row["U"]) - expected) / max(expected, mpf("1e-6")))
+                    self.assertLessEqual(abs(mpf(row["U"]) - expected), expected * mpf("1e-6") + mpf("1e-12"),
+                                         f"subrange {number}, {len(ts)} points, T90 {row['t']}")
+                print(f"subrange {number}, {len(ts)} points: U(T) within {float(worst):.2g} of mpmath's")
+        mp.dps = 30
 
 
 if __name__ == "__main__":

@@ -73,7 +73,7 @@ TEST(SprtCalibration, EachRuleFromBothSides) {
         } else {
             EXPECT_EQ(0u, refused.find(c.refused)) << refused;
             // Accepted, the calibration is made and says why it is suspect.
-            const auto made = its90::calibrate(subrange(c.number), c.points, {std::nullopt, true});
+            const auto made = its90::calibrate(subrange(c.number), c.points, {std::nullopt, true, {}});
             ASSERT_TRUE(std::holds_alternative<its90::sprt_calibration>(made));
             EXPECT_EQ(refused, std::get<its90::sprt_calibration>(made).warnings.at(0));
         }

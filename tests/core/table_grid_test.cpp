@@ -35,8 +35,10 @@ TEST(TableGrid, CountsFromBothSidesOfTheLimit) {
             EXPECT_EQ(*c.count, grid->count()) << c.from << " " << c.to << " " << c.step;
         }
     }
-    // No temperature passes `to`: 3 x 0.1 is 0.30000000000000004.
+    // No temperature passes `to`, rising or falling: 3 x 0.1 is
+    // 0.30000000000000004.
     EXPECT_EQ(0.3, core::table_grid::make(0.0, 0.3, 0.1)->at(3));
+    EXPECT_EQ(-0.3, core::table_grid::make(0.0, -0.3, -0.1)->at(3));
 }
 
 }  // namespace

@@ -510,7 +510,7 @@ py::tuple its90_fit(const input_array& t, const input_array& w, int number, core
     for (py::ssize_t i = 0; i < t.size(); ++i) {
         points.push_back({core::to_kelvin(t.data()[i], scale), w.data()[i]});
     }
-    auto fitted = core::its90::calibrate(subrange_of(number), points, {std::nullopt, accept_implausible});
+    auto fitted = core::its90::calibrate(subrange_of(number), points, {std::nullopt, accept_implausible, {}});
     if (const auto* refusal = std::get_if<core::its90::sprt_refusal>(&fitted)) {
         throw py::value_error(refusal->message + (refusal->why == core::its90::sprt_refusal::implausible
                                                       ? " (accept_implausible=True fits anyway)"
