@@ -93,6 +93,26 @@ def test_fit_is_the_converters():
     np.testing.assert_allclose(fitted, c, rtol=1e-9)
 
 
+@needs_program
+def test_uncertainty_is_the_converters():
+    # Subrange 8 from the triple point of water, Sn and Zn with their u_W:
+    # U(T) at the converter's round temperatures, bit for bit.
+    rtpw, number, c = 25.5, 8, (-1.5e-4, -1.2e-5)
+    t = [0.01, 231.928, 419.527]
+    w = list(its90.resistance(t, rtpw, number, c, scale="C") / rtpw)
+    w[0] = 1.0
+    u = [0.0, 2e-6, 3e-6]
+    fitted = its90.fit(t, w, number, scale="C", u_w=u)
+    assert fitted.dof == 0 and fitted.warnings == () and list(fitted) == pytest.approx(c, rel=1e-9)
+    args = [f"{a!r},{b!r},{e!r}" for a, b, e in zip(t, w, u)]
+    out = subprocess.run([PROGRAM, "its90-fit", "--subrange", "8", "--format", "json", "--", *args],
+                         capture_output=True, text=True, check=True).stdout
+    table = json.loads(out)["uncertainty"]
+    assert fitted.uncertainty([row["t"] for row in table]).tolist() == [row["U"] for row in table]
+    assert fitted.uncertainty(0.01) < 1e-10  # W is 1 at the triple point of water by definition
+    assert math.isnan(fitted.uncertainty(500.0)) and math.isnan(its90.fit(t, w, number, scale="C").uncertainty(100))
+
+
 def test_what_is_no_sprt_calibration_is_refused_unless_accepted():
     # --rtpw's mistake the other way round: resistances given as W.
     t, r = [231.928, 419.527], [48.266859, 65.506513]

@@ -499,25 +499,51 @@ py::array_t<double> its90_resistance(const input_array& t, double rtpw, int numb
     return each(t, [&](double x) { return core::its90::resistance(s, core::to_kelvin(x, scale)); });
 }
 
-// The coefficients and the warnings of what accept_implausible let through.
-py::tuple its90_fit(const input_array& t, const input_array& w, int number, core::scale_code scale,
-                    bool accept_implausible) {
-    if (t.size() != w.size()) {
-        throw py::value_error("fit: t90 and w hold " + std::to_string(t.size()) + " and " + std::to_string(w.size()) +
+// The calibration of points (t in the scale, W, and u_W or none), or the
+// refusal as a ValueError.
+core::its90::sprt_calibration its90_calibration(const input_array& t, const input_array& w,
+                                                const std::optional<input_array>& u_w, int number,
+                                                core::scale_code scale, bool accept_implausible) {
+    if (t.size() != w.size() || (u_w && u_w->size() != t.size())) {
+        throw py::value_error("fit: t90, w" + std::string(u_w ? " and u_w" : "") + " hold " +
+                              std::to_string(t.size()) + ", " + std::to_string(w.size()) +
+                              (u_w ? ", " + std::to_string(u_w->size()) : std::string()) +
                               " values; a point needs one of each");
     }
     std::vector<core::its90::point> points;
+    core::its90::sprt_calibration_settings settings{std::nullopt, accept_implausible, {}};
     for (py::ssize_t i = 0; i < t.size(); ++i) {
         points.push_back({core::to_kelvin(t.data()[i], scale), w.data()[i]});
+        if (u_w) {
+            settings.u_w.push_back(u_w->data()[i]);
+        }
     }
-    auto fitted = core::its90::calibrate(subrange_of(number), points, {std::nullopt, accept_implausible, {}});
+    auto fitted = core::its90::calibrate(subrange_of(number), points, settings);
     if (const auto* refusal = std::get_if<core::its90::sprt_refusal>(&fitted)) {
         throw py::value_error(refusal->message + (refusal->why == core::its90::sprt_refusal::implausible
                                                       ? " (accept_implausible=True fits anyway)"
                                                       : ""));
     }
-    const auto& c = std::get<core::its90::sprt_calibration>(fitted);
-    return py::make_tuple(c.coefficients, c.warnings);
+    return std::get<core::its90::sprt_calibration>(std::move(fitted));
+}
+
+// The coefficients, the warnings of what accept_implausible let through,
+// the RMS of the residuals in mK and the degrees of freedom.
+py::tuple its90_fit(const input_array& t, const input_array& w, std::optional<input_array> u_w, int number,
+                    core::scale_code scale, bool accept_implausible) {
+    const core::its90::sprt_calibration c = its90_calibration(t, w, u_w, number, scale, accept_implausible);
+    return py::make_tuple(c.coefficients, c.warnings, c.rms_mk, c.dof);
+}
+
+// The standard uncertainty of T90 at temperatures `at` of the scale, in
+// degrees of the scale, from the points' u_W.
+py::array_t<double> its90_uncertainty(const input_array& t, const input_array& w, const input_array& u_w, int number,
+                                      core::scale_code scale, const input_array& at) {
+    const core::its90::sprt_calibration c = its90_calibration(t, w, u_w, number, scale, true);
+    return each(at, [&](double x) {
+        return core::difference_from_celsius(core::its90::temperature_uncertainty(c, core::to_kelvin(x, scale)),
+                                             scale);
+    });
 }
 
 py::object its90_subrange(const std::string& word) {
@@ -636,6 +662,8 @@ PYBIND11_MODULE(_core, m) {
     m.def("its90_temperature", its90_temperature, "SPRT temperatures, in the scale, at resistances.");
     m.def("its90_resistance", its90_resistance, "SPRT resistances at temperatures of the scale.");
     m.def("its90_fit", its90_fit, "A subrange's coefficients from points (t, W).");
+    m.def("its90_uncertainty", its90_uncertainty, "The standard uncertainty of T90 from the points' u_W.");
+    m.attr("its90_coverage_factor") = core::its90::coverage_factor;
     m.def("its90_subrange", its90_subrange, "The number of a subrange named by number or range, or None.");
     m.def(
         "nominal_r0_of", [](double r0) { return core::nominal_r0_of(r0); },

@@ -81,7 +81,37 @@ def resistance(t, rtpw: float, subrange: Subrange, coefficients: Sequence[float]
                                              _subrange(subrange), _coefficients(coefficients), _scale(scale)))
 
 
-def fit(t, w, subrange: Subrange, *, scale: str = "K", accept_implausible: bool = False) -> Tuple[float, ...]:
+class SprtFit(tuple):
+    """The coefficients of an SPRT's subrange, in its order, as a tuple, with
+    what the fit says of them: rms_mk and dof (the RMS of the residuals in
+    mK and the degrees of freedom, the triple point of water left out),
+    warnings (what accept_implausible let through), and where the points'
+    u_W were given, uncertainty(t)."""
+
+    subrange: int
+    scale: str
+    rms_mk: float
+    dof: int
+    warnings: Tuple[str, ...]
+
+    def uncertainty(self, t, coverage: float = _core.its90_coverage_factor):
+        """U = k u of T90 interpolated at temperatures t of the scale, in
+        degrees of the scale: propagated from the points' u_W through the
+        fit, the reading's own W taken as exact; k = 2 by default (about
+        95.45 %, the u_W being stated). NaN outside the subrange, and
+        everywhere where no u_W were given."""
+        k = float(coverage)
+        at = np.asarray(_real("t", t), dtype=np.float64)
+        if self._points is None:
+            result = np.full(at.shape, np.nan)
+        else:
+            tp, wp, up = self._points
+            result = k * _core.its90_uncertainty(tp, wp, up, self.subrange, _scale(self.scale), at.ravel()).reshape(
+                at.shape)
+        return float(result) if np.ndim(t) == 0 else result
+
+
+def fit(t, w, subrange: Subrange, *, scale: str = "K", accept_implausible: bool = False, u_w=None) -> SprtFit:
     """The coefficients of a subrange's deviation function from calibration
     points (temperatures t, ratios W = R / R(273.16 K)): exact with as many
     points as coefficients (the triple point of water adds none), least
@@ -91,10 +121,17 @@ def fit(t, w, subrange: Subrange, *, scale: str = "K", accept_implausible: bool 
     0.001 from Wr), points that stand for fewer temperatures than there are
     coefficients (within 1 mK: one), an SPRT that the scale does not
     accept, a least-squares residual above 1 mK. accept_implausible=True
-    fits those anyway, each said by a RuntimeWarning."""
-    coefficients, said = _core.its90_fit(np.asarray(_real("t", t), dtype=np.float64).ravel(),
-                                         np.asarray(_real("w", w), dtype=np.float64).ravel(), _subrange(subrange),
-                                         _scale(scale), bool(accept_implausible))
+    fits those anyway, each said by a RuntimeWarning. u_w, each point's
+    standard uncertainty of W, gives the result's uncertainty(t)."""
+    tp = np.asarray(_real("t", t), dtype=np.float64).ravel()
+    wp = np.asarray(_real("w", w), dtype=np.float64).ravel()
+    up = None if u_w is None else np.asarray(_real("u_w", u_w), dtype=np.float64).ravel()
+    number = _subrange(subrange)
+    coefficients, said, rms_mk, dof = _core.its90_fit(tp, wp, up, number, _scale(scale), bool(accept_implausible))
     for message in said:
         warnings.warn(message, RuntimeWarning, stacklevel=2)
-    return tuple(coefficients)
+    result = SprtFit(coefficients)
+    result.subrange, result.scale, result.rms_mk, result.dof = number, scale, rms_mk, dof
+    result.warnings = tuple(said)
+    result._points = None if up is None else (tp, wp, up)
+    return result
