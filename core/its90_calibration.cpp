@@ -31,17 +31,17 @@ std::optional<std::string> ratio_problem(const subrange& s, const std::vector<po
         }
         if (!settings.rtpw && p.w > most_ratio) {
             return point_name(i) + ": W = " + short_text(p.w) + " is no resistance ratio of an SPRT (W stays below " +
-                   short_text(most_ratio) + "): the points look like T,R in ohms; --rtpw gives R at the triple "
-                   "point of water to divide them by";
+                   short_text(most_ratio) + "): the points look like T,R in ohms, to be divided by R_tpw, the "
+                   "resistance at the triple point of water";
         }
         const double wr = wr_of(s, p.t90);
         if (std::fabs(p.w - wr) > most_deviation) {
             std::string text = point_name(i) + ": W = " + short_text(p.w) + " lies " + short_text(p.w - wr) +
                                " from Wr(" + short_text(p.t90) + " K) = " + short_text(wr) +
                                ", where an SPRT's W lies within " + short_text(most_deviation) + " of Wr";
-            text += settings.rtpw ? ": is --rtpw " + short_text(*settings.rtpw) +
-                                        " the resistance at the triple point of water, and are the points T,R "
-                                        "(without --rtpw they are T,W)?"
+            text += settings.rtpw ? ": is R_tpw = " + short_text(*settings.rtpw) +
+                                        " the resistance at the triple point of water, and are the points T,R, "
+                                        "not T,W already?"
                                   : ": are the points T,W, and at the temperatures of the scale given?";
             return text;
         }

@@ -790,7 +790,7 @@ class Sprt(unittest.TestCase):
             (["--subrange", "8", "--", "231.928,48.266859", "419.527,65.506513"],
              "point 1: W = 48.2669 is no resistance ratio of an SPRT"),
             # --rtpw given for values that are W already.
-            (["--subrange", "8", "--rtpw", "25.5", "--", sn, zn], "is --rtpw 25.5 the resistance at the triple point"),
+            (["--subrange", "8", "--rtpw", "25.5", "--", sn, zn], "is R_tpw = 25.5 the resistance at the triple point"),
             # Two points at the tin point, 0.5 mK apart, stand for one.
             (["--subrange", "8", "--scale", "K", "--", "505.078,1.8926562", "505.0785,1.8926563"],
              "the 2 points stand for 1, points within 1 mK of each other counting as one"),
