@@ -863,10 +863,12 @@ const command_row commands[] = {
      .required = {"--subrange"},
      .summary = "ITS-90 coefficients of an SPRT",
      .description = "its90-fit reads points T,W (the temperature in the active scale and the ratio\n"
-                    "W = R/R(273.16 K)), or T,R with --rtpw, as arguments or one a line from\n"
-                    "standard input, and gives the coefficients of the subrange's deviation\n"
-                    "function: exact with as many points as coefficients, least squares with\n"
-                    "more. It prints them, each point's residual in mK, and last the options\n"
+                    "W = R/R(273.16 K)), or T,R with --rtpw, each with its standard uncertainty\n"
+                    "u_W (or u_R) or none, as arguments or one a line from standard input, and\n"
+                    "gives the coefficients of the subrange's deviation function: exact with as\n"
+                    "many points as coefficients, least squares with more. It prints them, each\n"
+                    "point's residual in mK, their RMS and the degrees of freedom, U(T) across\n"
+                    "the subrange where the points gave u_W, and last the options\n"
                     "--its90 N --rtpw R --coefficients ... that the other commands take.",
      .outcome = "Exit status: 0 fitted, 1 points that determine no coefficients or make no\n"
                 "SPRT calibration (--accept-implausible fits those with a warning), or output\n"
