@@ -202,19 +202,15 @@ void row_conversion_loop(char** args, const npy_intp* dimensions, const npy_intp
         std::feclearexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO | FE_UNDERFLOW);
         return;
     }
+    // Settings that vary: each value through its own curve, by the same rule.
     for (npy_intp i = 0; i < dimensions[0]; ++i) {
-        double result = core::refused;
-        const double x = at(row_arg_value, i);
         if (settings.set(at(row_arg_r0, i), at(row_arg_row, i), at(row_arg_lo, i), at(row_arg_hi, i), scale)) {
-            if constexpr (forward) {
-                if (!settings.range || settings.range->accepts_temperature(x)) {
-                    result = core::resistance(*settings.equation, x, scale);
-                }
-            } else if (!settings.range || settings.range->accepts_resistance(x)) {
-                result = core::temperature(*settings.equation, x, scale);
-            }
+            core::convert_each<forward>(*settings.equation, settings.range, scale, 1,
+                                        [&](npy_intp) { return at(row_arg_value, i); },
+                                        [&](npy_intp, double result) { store(i, result); });
+        } else {
+            store(i, core::refused);
         }
-        store(i, result);
     }
     std::feclearexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO | FE_UNDERFLOW);
 }
