@@ -119,4 +119,27 @@ double portable_log(double x) {
     return k * ln2_hi + (k * ln2_lo + ln_m);
 }
 
+double portable_atan(double x) {
+    if (std::isnan(x)) {
+        return x;
+    }
+    constexpr double half_pi_hi = 1.5707963267948966;     // the double nearest pi/2
+    constexpr double half_pi_lo = 6.123233995736766e-17;  // pi/2 less half_pi_hi
+    const double magnitude = std::fabs(x);
+    const bool inverted = magnitude > 1.0;
+    double y = inverted ? 1.0 / magnitude : magnitude;
+    // Two halvings of the angle: y at most tan(pi/16) = 0.199.
+    y = y / (1.0 + std::sqrt(1.0 + y * y));
+    y = y / (1.0 + std::sqrt(1.0 + y * y));
+    // atan y = y - y^3/3 + y^5/5 - ...: the term after y^27 is below 3e-18 y.
+    const double z = y * y;
+    double series = 0.0;
+    for (int n = 27; n >= 3; n -= 2) {
+        series = z * ((n % 4 == 1 ? 1.0 : -1.0) / n + series);
+    }
+    const double small = 4.0 * (y + y * series);
+    const double angle = inverted ? (half_pi_hi - small) + half_pi_lo : small;
+    return x < 0.0 ? -angle : angle;
+}
+
 }  // namespace vornconv::core

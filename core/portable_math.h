@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// exp and log in a fixed order of double operations (+, -, *, / and exact
+// exp, log and atan in a fixed order of double operations (+, -, *, / and exact
 // scalings by powers of two), so that they give the same bits on every
-// platform the project builds, whatever its libm: the ITS-90 functions rest
-// on them. Each is within a few units in the last place of the true value.
+// platform the project builds, whatever its libm: the ITS-90 functions and
+// the coverage statistics rest on them. Each is within a few units in the last place of the true value.
 #pragma once
 
 namespace vornconv::core {
@@ -18,5 +18,11 @@ double portable_exp(double x);
 // series to s^7; plus e ln 2. Near 1, c = 1 and ln c = 0: no cancellation.
 // NaN for NaN and x < 0, -inf for 0, +inf for +inf.
 double portable_log(double x);
+
+// atan x: for |x| > 1, pi/2 - atan(1/|x|) (pi/2 in two parts); the
+// argument halved twice by atan y = 2 atan(y / (1 + sqrt(1 + y^2))), to at
+// most tan(pi/16), and its odd series to y^27. NaN for NaN, +-pi/2 for
+// +-inf.
+double portable_atan(double x);
 
 }  // namespace vornconv::core

@@ -8,6 +8,7 @@ set(vornconv_core_sources
   catalogue.cpp
   conformity.cpp
   conversion.cpp
+  coverage_statistics.cpp
   curve.cpp
   firmware_table.cpp
   fit.cpp
