@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "coverage_statistics.h"
 #include "scales.h"
 
 namespace vornconv::core::its90 {
@@ -126,6 +127,19 @@ std::optional<std::string> residual_problem(const sprt_calibration& c) {
     }
     if (c.dof <= 0) {
         return std::nullopt;
+    }
+    if (std::isfinite(c.chi_squared_probability)) {
+        if (!(c.chi_squared_probability < consistency_threshold)) {
+            return std::nullopt;
+        }
+        std::string text = "the least-squares fit leaves residuals of";
+        for (std::size_t i = 0; i < c.residual_mk.size(); ++i) {
+            text += (i == 0 ? " " : ", ") + short_text(c.residual_mk[i]);
+        }
+        return text + " mK, beyond the points' u_W: chi^2 = " + short_text(c.chi_squared) + " for " +
+               std::to_string(c.dof) + " degree" + (c.dof == 1 ? "" : "s") +
+               " of freedom, probability of one at least as large " + short_text(c.chi_squared_probability) +
+               ", below " + short_text(consistency_threshold) + ": a u_W is understated or a point does not fit the others";
     }
     double largest = 0.0;
     for (const double r : c.residual_mk) {
@@ -295,6 +309,24 @@ std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const 
     c.rms_mk = lower + upper > 0 ? std::sqrt(squares / static_cast<double>(lower + upper)) : 0.0;
     if (auto refused = implausible(acceptance_problem(s, with_coefficients))) {
         return *refused;
+    }
+    if (!settings.u_w.empty() && c.dof > 0) {
+        // Each residual over its u_W as a temperature; the triple point's
+        // W is 1 by definition and leaves none.
+        double chi_squared = 0.0;
+        bool every_u = true;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (points[i].w == 1.0) {
+                continue;
+            }
+            const double u_t_mk = settings.u_w[i] / wr_slope(s, points[i].t90) * 1000.0;
+            every_u = every_u && u_t_mk > 0.0;
+            chi_squared = chi_squared + (c.residual_mk[i] / u_t_mk) * (c.residual_mk[i] / u_t_mk);
+        }
+        if (every_u && std::isfinite(chi_squared)) {
+            c.chi_squared = chi_squared;
+            c.chi_squared_probability = chi_squared_probability(chi_squared, c.dof);
+        }
     }
     if (auto refused = implausible(residual_problem(c))) {
         return *refused;

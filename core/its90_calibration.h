@@ -5,6 +5,7 @@
 // the points make no SPRT calibration.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -50,6 +51,13 @@ struct sprt_calibration {
     // water, whose W is 1 by definition).
     std::vector<double> u_w;
     std::vector<std::vector<double>> sensitivity;
+    // With u_W for every point but the triple point's, and a degree of
+    // freedom: chi^2 of the residuals, each over its u_W as a temperature
+    // (u_W / dWr/dT90), and the probability of one at least as large; NaN
+    // otherwise. Below consistency_threshold the residuals exceed the
+    // points' uncertainties, instead of the 1 mK rule without them.
+    double chi_squared = std::numeric_limits<double>::quiet_NaN();
+    double chi_squared_probability = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The standard uncertainty, in K, of T90 interpolated at t90 by the

@@ -5,6 +5,7 @@
 // least-squares fit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -76,6 +77,29 @@ TEST(SprtCalibration, EachRuleFromBothSides) {
             const auto made = its90::calibrate(subrange(c.number), c.points, {std::nullopt, true, {}});
             ASSERT_TRUE(std::holds_alternative<its90::sprt_calibration>(made));
             EXPECT_EQ(refused, std::get<its90::sprt_calibration>(made).warnings.at(0));
+        }
+    }
+}
+
+TEST(SprtCalibration, WithUncertaintiesTheResidualsAreJudgedByChiSquared) {
+    const its90::sprt eight = sprt_of(8, {-1.5e-4, -1.2e-5});
+    const its90::point off_300{573.15, its90::ratio(eight, 573.15) + 2e-5};  // residuals to 3.19 mK
+    const std::vector<its90::point> points{{505.078, its90::ratio(eight, 505.078)},
+                                           {692.677, its90::ratio(eight, 692.677)}, off_300};
+    // u_W of 1e-5 (about 2.8 mK) bears the residuals out, which the 1 mK rule
+    // would refuse; 1e-6 does not.
+    EXPECT_NE("", refusal_of(8, points));
+    for (const double u : {1e-5, 1e-6}) {
+        SCOPED_TRACE(u);
+        const auto made = its90::calibrate(subrange(8), points, {std::nullopt, true, {u, u, u}});
+        ASSERT_TRUE(std::holds_alternative<its90::sprt_calibration>(made));
+        const its90::sprt_calibration& c = std::get<its90::sprt_calibration>(made);
+        ASSERT_EQ(1, c.dof);
+        // One degree of freedom: the probability is erfc(sqrt(chi^2 / 2)).
+        EXPECT_NEAR(std::erfc(std::sqrt(c.chi_squared / 2.0)), c.chi_squared_probability, 1e-14);
+        EXPECT_EQ(u == 1e-5, c.warnings.empty()) << c.chi_squared;
+        if (!c.warnings.empty()) {
+            EXPECT_NE(std::string::npos, c.warnings[0].find("beyond the points' u_W: chi^2 = ")) << c.warnings[0];
         }
     }
 }
