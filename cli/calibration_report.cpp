@@ -166,21 +166,25 @@ class report {
 public:
     report(const fit_printing& o, const calibration_points& p, const core::calibration& k,
            std::vector<double> table_temperatures)
-        : o_(o), p_(p), cal_(k), f_(k.fit), c_(*k.conformity), ts_(std::move(table_temperatures)), k_(k.coverage),
+        : o_(o), p_(p), cal_(k), f_(k.fit), conformity_(k.conformity ? &*k.conformity : nullptr), ts_(std::move(table_temperatures)), k_(k.coverage),
           deg_(degrees(o.calibration.fit.scale)), fitted_{k.fit.r0, {k.fit.a, k.fit.b, k.fit.c}, o.calibration.fit.scale} {}
 
     std::string page() {
         std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
         html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
         html += "<link rel=\"icon\" href=\"data:,\">\n";  // no request for a favicon
-        html += "<title>Calibration report: R0 " + num(f_.r0) + " " + ohm + ", " + html_escaped(core::verdict_text(c_.result)) +
+        const std::string verdict =
+            conformity_ ? core::verdict_text(conformity_->result) : std::string("conformity not assessed");
+        html += "<title>Calibration report: R0 " + num(f_.r0) + " " + ohm + ", " + html_escaped(verdict) +
                 "</title>\n<style>" + style + "</style>\n</head>\n<body>\n<main>\n";
         html += "<h1>Calibration report</h1>\n";
-        html += "<p class=\"verdict\" id=\"verdict\">IEC 60751, " +
-                html_escaped(std::string(core::element_description(c_.settings.element))) + " element: " +
-                html_escaped(core::verdict_text(c_.result)) + "</p>\n";
-        html += settings() + coefficients() + points() + residual_plot() + deviation_plot() + conformity() +
-                calibration_table() + footer();
+        html += "<p class=\"verdict\" id=\"verdict\">" + html_escaped(headline()) + "</p>\n";
+        if (cal_.consistency && !cal_.consistency->consistent) {
+            html += "<p class=\"warning\" id=\"consistency-warning\"><strong>" +
+                    html_escaped(core::consistency_warning(*cal_.consistency)) + "</strong></p>\n";
+        }
+        html += settings() + coefficients() + points() + residual_plot() +
+                (conformity_ ? deviation_plot() + conformity() : not_assessed()) + calibration_table() + footer();
         return html + "</main>\n</body>\n</html>\n";
     }
 
@@ -203,9 +207,11 @@ private:
         fact("Fit", std::string(f_.r0_fitted ? "R0, " : "R0 fixed, ") + (f_.c_fitted ? "A, B, C" : "A, B") +
                         (f_.weighted ? "; weighted by 1/u_eff\u00b2 (" + std::to_string(f_.passes) + " passes)"
                                      : "; unweighted least squares"));
-        fact("Nominal curve", "IEC 60751, R0 = " + num(c_.settings.nominal_r0) + " " + ohm);
-        fact("Element", html_escaped(std::string(core::element_description(c_.settings.element))));
-        fact("Coverage factor", "k = " + num(k_));
+        if (conformity_) {
+            fact("Nominal curve", "IEC 60751, R0 = " + num(conformity_->settings.nominal_r0) + " " + ohm);
+            fact("Element", html_escaped(std::string(core::element_description(conformity_->settings.element))));
+        }
+        fact("Coverage", html_escaped(core::coverage_text(cal_)));
         return s + "</table>\n</section>\n";
     }
 
@@ -234,7 +240,8 @@ private:
         fact("\u03b4, \u03b2", num(f_.delta) + ", " + num(f_.beta));
         fact("Degrees of freedom \u03bd", std::to_string(f_.dof));
         fact("RMS residual", num(f_.rms_residual_ohms) + " " + ohm + ", " + num(f_.rms_residual_degrees) + " " + deg_);
-        fact("Birge ratio", f_.weighted && f_.dof > 0 ? num(f_.birge_ratio) : std::string("\u2014"));
+        fact("Consistency", cal_.consistency ? html_escaped(core::consistency_text(*cal_.consistency))
+                                             : std::string("\u2014 (no stated uncertainties, or no degree of freedom)"));
         fact("Calibrated span", num(f_.span_lo) + " to " + num(f_.span_hi) + " " + deg_);
         fact("Options for vornconv", "<code>--r0 " + number_text(f_.r0) + " --user " + number_text(f_.a) + "," +
                                          number_text(f_.b) + "," + number_text(f_.c) + "</code>");
@@ -248,10 +255,10 @@ private:
         const std::string t = "t (" + deg_ + ")";
         if (p_.with_uncertainties) {
             s += header_cells({t, "R (" + ohm + ")", "u_T (" + deg_ + ")", "u_R (" + ohm + ")", "residual (" + ohm + ")",
-                               "residual (" + deg_ + ")", "U of residual (" + deg_ + ")"});
+                               "residual (" + deg_ + ")", "U_curve (" + deg_ + ")", "U_residual (" + deg_ + ")", "z"});
         } else {
             s += header_cells({t, "R (" + ohm + ")", "residual (" + ohm + ")", "residual (" + deg_ + ")",
-                               "U of residual (" + deg_ + ")"});
+                               "U_curve (" + deg_ + ")", "U_residual (" + deg_ + ")", "z"});
         }
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
             const core::calibration_point& p = p_.points[i];
@@ -259,8 +266,9 @@ private:
             if (p_.with_uncertainties) {
                 s += cell(num(p.u_t)) + cell(num(p.u_r));
             }
-            s += cell(num(f_.residual_ohms[i])) + cell(num(f_.residual_degrees[i])) + cell(num(point_u(i))) +
-                 "</tr>\n";
+            const core::point_residual& r = cal_.residuals[i];
+            s += cell(num(r.ohms)) + cell(num(r.degrees)) + cell(num(r.U_curve)) + cell(num(r.U_residual)) +
+                 cell(num(r.z) + (r.outlier ? " (possible outlier)" : "")) + "</tr>\n";
         }
         return s + "</table>\n</section>\n";
     }
@@ -284,13 +292,13 @@ private:
         plot.legend("zero", "zero-line", svg_plot::mark::line);
         return "<figure id=\"residual-plot\">\n" + plot.svg() +
                "<figcaption>Each point's residual in degrees, with its expanded uncertainty as an error bar" +
-               std::string(f_.weighted ? " (u_eff over the fitted slope)." : " (the fitted curve's, at the point).") +
+               std::string(" (U_residual: the residual's own uncertainty, k sqrt(u\u00b2 \u2212 u_curve\u00b2)).") +
                "</figcaption>\n</figure>\n";
     }
 
     std::string deviation_plot() const {
         const core::scale_code scale = o_.calibration.fit.scale;
-        const double nominal = c_.settings.nominal_r0;
+        const double nominal = conformity_->settings.nominal_r0;
         const double lo = core::from_celsius(core::iec_range_lo, scale);
         const double hi = core::from_celsius(core::iec_range_hi, scale);
         // The fitted curve every 5 degC, the span's ends included: dashed
@@ -315,15 +323,15 @@ private:
             reach = std::max(reach, std::fabs(d));
         }
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
-            const core::point_conformity& pc = c_.result.points[i];
+            const core::point_conformity& pc = conformity_->result.points[i];
             const double u = std::isfinite(pc.expanded_uncertainty) ? pc.expanded_uncertainty : 0.0;
             reach = std::max(reach, std::fabs(pc.deviation) + u);
         }
         // At least the tolerance of class A (or the sensor's class) across
         // the span, so that a band shows what the points are judged by.
-        const core::tolerance_class& shown = core::tolerance_classes[c_.result.sensor_class.value_or(1)];
+        const core::tolerance_class& shown = core::tolerance_classes[conformity_->result.sensor_class.value_or(1)];
         for (const double t : {f_.span_lo, f_.span_hi}) {
-            const double tol = core::tolerance_at(shown, c_.settings.element, t, scale);
+            const double tol = core::tolerance_at(shown, conformity_->settings.element, t, scale);
             reach = std::isfinite(tol) ? std::max(reach, tol) : reach;
         }
         reach *= 1.2;
@@ -332,12 +340,12 @@ private:
         // The bands, widest first so that the tighter ones lie on top.
         for (std::size_t k = core::tolerance_classes.size(); k-- > 0;) {
             const core::tolerance_class& cls = core::tolerance_classes[k];
-            const double from = cls.lo(c_.settings.element);
-            const double to = cls.hi(c_.settings.element);
+            const double from = cls.lo(conformity_->settings.element);
+            const double to = cls.hi(conformity_->settings.element);
             std::vector<double> xs, lower, upper;
             for (double celsius = from;; celsius = std::min(to, std::floor(celsius / 5.0) * 5.0 + 5.0)) {
                 const double t = core::from_celsius(celsius, scale);
-                const double tol = core::tolerance_at(cls, c_.settings.element, t, scale);
+                const double tol = core::tolerance_at(cls, conformity_->settings.element, t, scale);
                 xs.push_back(t);
                 lower.push_back(-tol);
                 upper.push_back(tol);
@@ -352,50 +360,68 @@ private:
         plot.line(above, "curve", true);
         plot.line(within, "curve", false);
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
-            const core::point_conformity& pc = c_.result.points[i];
+            const core::point_conformity& pc = conformity_->result.points[i];
             plot.point(p_.points[i].t, pc.deviation, pc.expanded_uncertainty, "point");
         }
         plot.legend("fitted curve, within the span", "curve", svg_plot::mark::line);
         plot.legend("fitted curve, extrapolated", "curve", svg_plot::mark::dashed);
         plot.legend("point, \u00b1U (k = " + num(k_) + ")", "point", svg_plot::mark::point);
         for (const core::tolerance_class& cls : core::tolerance_classes) {
-            plot.legend("class " + std::string(cls.name) + " (" + num(core::validity_lo(cls, c_.settings.element, scale)) +
-                            " to " + num(core::validity_hi(cls, c_.settings.element, scale)) + " " + deg_ + ")",
+            plot.legend("class " + std::string(cls.name) + " (" + num(core::validity_lo(cls, conformity_->settings.element, scale)) +
+                            " to " + num(core::validity_hi(cls, conformity_->settings.element, scale)) + " " + deg_ + ")",
                         "band-" + std::string(cls.name), svg_plot::mark::band);
         }
         return "<figure id=\"deviation-plot\">\n" + plot.svg() +
                "<figcaption>The temperature that the IEC 60751 curve gives for the fitted curve's resistance, "
                "minus the temperature; the points' deviations with their expanded uncertainties; the tolerance "
                "band of each class over its validity range for " +
-               html_escaped(std::string(core::element_description(c_.settings.element))) +
+               html_escaped(std::string(core::element_description(conformity_->settings.element))) +
                " elements.</figcaption>\n</figure>\n";
     }
 
     std::string conformity() const {
         std::string s = "<section id=\"conformity\">\n<h2>Conformity to IEC 60751</h2>\n<table>\n";
         const std::string sensor_class =
-            c_.result.sensor_class ? std::string(core::tolerance_classes[*c_.result.sensor_class].name) : "";
+            conformity_->result.sensor_class ? std::string(core::tolerance_classes[*conformity_->result.sensor_class].name) : "";
         s += header_cells({"t (" + deg_ + ")", "deviation (" + deg_ + ")", "U (" + deg_ + ")",
                            "tolerance of class " + (sensor_class.empty() ? std::string("\u2014") : sensor_class) +
                                " (" + deg_ + ")",
                            "tightest class", "decision"});
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
-            const core::point_conformity& pc = c_.result.points[i];
+            const core::point_conformity& pc = conformity_->result.points[i];
             s += "<tr>" + cell(num(p_.points[i].t)) + cell(num(pc.deviation)) + cell(num(pc.expanded_uncertainty)) +
-                 cell(num(c_.result.tolerances[i])) +
+                 cell(num(conformity_->result.tolerance(i))) +
                  "<td class=\"text\">" +
                  (pc.tightest ? std::string(core::tolerance_classes[*pc.tightest].name) : std::string("none")) +
-                 "</td><td class=\"text\">" + std::string(core::decision_name(c_.result.decisions[i])) + "</td></tr>\n";
+                 "</td><td class=\"text\">" + std::string(core::decision_name(conformity_->result.point_decision(i))) + "</td></tr>\n";
         }
-        s += "</table>\n<p><strong>Sensor: " + html_escaped(core::verdict_text(c_.result)) + ".</strong> ";
-        s += "The sensor's class is the tightest class whose validity range holds every point and whose tolerance "
-             "covers every deviation. Decision as ILAC-G8: pass when |deviation| + U \u2264 tolerance at every "
-             "point, conditional pass when |deviation| \u2264 tolerance everywhere but |deviation| + U exceeds it "
-             "somewhere, fail otherwise.";
-        if (!c_.settings.with_uncertainties) {
-            s += " The points carry no uncertainties: the decision rests on the deviations alone.";
+        s += "</table>\n<table id=\"class-decisions\">\n";
+        s += header_cells({"class", "points in its range", "span (" + deg_ + ")", "decision"});
+        for (std::size_t k = 0; k < core::tolerance_classes.size(); ++k) {
+            const core::class_conformity& cc = conformity_->result.classes[k];
+            s += "<tr><th scope=\"row\" class=\"text\">" + std::string(core::tolerance_classes[k].name) + "</th>" +
+                 cell(std::to_string(cc.points)) +
+                 cell(cc.points > 0 ? num(cc.span_lo) + " to " + num(cc.span_hi) : std::string("\u2014")) +
+                 "<td class=\"text\">" + std::string(core::decision_name(cc.verdict)) + "</td></tr>\n";
         }
+        s += "</table>\n<p><strong>Sensor: " + html_escaped(core::conformity_headline(conformity_->result, deg_)) +
+             ".</strong> ";
+        s += html_escaped(core::decision_rule_text(conformity_->result));
         return s + "</p>\n</section>\n";
+    }
+
+    std::string headline() const {
+        if (!conformity_) {
+            return "Conformity to IEC 60751 " + cal_.conformity_not_assessed;
+        }
+        return "IEC 60751, " + std::string(core::element_description(conformity_->settings.element)) +
+               " element: " + core::conformity_headline(conformity_->result, deg_);
+    }
+
+    std::string not_assessed() const {
+        return "<section id=\"conformity\">\n<h2>Conformity to IEC 60751</h2>\n<p>" +
+               html_escaped(cal_.conformity_not_assessed) +
+               "; " + html_escaped(nominal_r0_hint) + ".</p>\n</section>\n";
     }
 
     std::string calibration_table() const {
@@ -419,7 +445,7 @@ private:
     const calibration_points& p_;
     const core::calibration& cal_;
     const core::fitted_coefficients& f_;
-    const core::calibration_conformity& c_;
+    const core::calibration_conformity* conformity_;  // null where not assessed
     std::vector<double> ts_;  // of the calibration table
     double k_;
     std::string deg_;

@@ -24,7 +24,9 @@ core::calibration_settings calibration_settings_of(const options& o, bool classe
     core::calibration_settings settings;
     settings.fit.scale = o.scale;
     settings.fit.fixed_r0 = o.r0;
-    settings.coverage = o.coverage.value_or(core::default_coverage);
+    settings.coverage = o.coverage;
+    settings.coverage_probability = o.coverage_probability.value_or(core::default_coverage_probability);
+    settings.scale_by_birge = o.has("--scale-by-birge");
     settings.accept_implausible = o.has("--accept-implausible");
     settings.classes = classes;
     settings.nominal_r0 = o.nominal_r0;
@@ -43,9 +45,6 @@ result<core::calibration> fit_points(const points_or_error& points, core::calibr
         switch (refusal->why) {
         case core::calibration_refusal::implausible:
             return failure{refusal->message + " (--accept-implausible fits anyway)", exit_bad_values};
-        case core::calibration_refusal::no_nominal_r0:
-            return usage_failure("fit: " + refusal->message +
-                                 "; --nominal-r0 gives the R0 of the IEC curve to compare the points with");
         case core::calibration_refusal::not_determined:
             break;
         }
@@ -106,7 +105,12 @@ public:
         statistics();
         residuals();
         expanded_uncertainties();
-        print_conformity_text(*k_.conformity, p_, o_.digits, out_);
+        if (k_.conformity) {
+            print_conformity_text(*k_.conformity, p_, o_.digits, out_);
+        } else {
+            out_.put("\nconformity to IEC 60751: " + k_.conformity_not_assessed + "; " + std::string(nominal_r0_hint) +
+                     "\n");
+        }
         options_line();
     }
 
@@ -169,15 +173,21 @@ private:
         out_.put(" " + ohm_ + ", ");
         number(f_.rms_residual_degrees);
         out_.put(" " + unit_);
-        if (f_.weighted && f_.dof > 0) {
-            out_.put("; Birge ratio: ");
-            number(f_.birge_ratio);
-        }
         out_.put('\n');
+        if (k_.consistency) {
+            out_.put("consistency: " + core::consistency_text(*k_.consistency) + "\n");
+            if (!k_.consistency->consistent) {
+                const std::string warning = core::consistency_warning(*k_.consistency) +
+                                            (k_.consistency->scaled ? std::string()
+                                                                    : "; --scale-by-birge scales them by the Birge ratio");
+                out_.put("warning: " + warning + "\n");
+            }
+        }
         if (!f_.uncertainty_estimated) {
             out_.put("exact fit: no degrees of freedom, uncertainty not estimated\n");
             return;
         }
+        out_.put("expanded uncertainties U: " + core::coverage_text(k_) + "\n");
         out_.put(f_.weighted ? "uncertainties from the points' u_T and u_R, weighted by 1/u_eff^2 (" +
                                    std::to_string(f_.passes) + (f_.passes == 1 ? " pass)\n" : " passes)\n")
                              : "uncertainties from the scatter of the residuals, s^2 (J^T J)^-1\n");
@@ -210,7 +220,7 @@ private:
             out_.put("\tu_eff_" + ohm_);
         }
         if (f_.uncertainty_estimated) {
-            out_.put("\tU_" + unit_);
+            out_.put("\tU_curve_" + unit_ + "\tU_residual_" + unit_ + "\tz");
         }
         out_.put('\n');
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
@@ -229,6 +239,17 @@ private:
             if (f_.uncertainty_estimated) {
                 out_.put('\t');
                 number(residual.U_curve);
+                out_.put('\t');
+                number(residual.U_residual);
+                out_.put('\t');
+                if (std::isnan(residual.z)) {
+                    out_.put('-');  // the point alone sets the curve there: its residual is 0 by construction
+                } else {
+                    out_.number(residual.z, o_.digits < 0 ? 2 : o_.digits);
+                }
+                if (residual.outlier) {
+                    out_.put("\tpossible outlier");
+                }
             }
             out_.put('\n');
         }
@@ -243,9 +264,7 @@ private:
         if (!f_.uncertainty_estimated) {
             return;
         }
-        out_.put("\nexpanded uncertainty of the fitted curve, k = ");
-        out_.number(k_.coverage, -1);
-        out_.put(":\nt_" + unit_ + "\tU_" + unit_ + "\tU_" + ohm_ + "\n");
+        out_.put("\nexpanded uncertainty of the fitted curve, " + core::coverage_text(k_) + ":\nt_" + unit_ + "\tU_" + unit_ + "\tU_" + ohm_ + "\n");
         for (const core::span_uncertainty& row : k_.across_span) {
             number(row.t);
             out_.put('\t');
@@ -327,6 +346,23 @@ void print_json(const fit_printing& o, const calibration_points& p, const core::
     member("rms_residual_degrees", f.rms_residual_degrees, ",\n  ");
     member("birge_ratio", f.birge_ratio, ",\n  ");
     member("coverage", k.coverage, ",\n  ");
+    member("k", k.coverage, ",\n  ");
+    member("coverage_probability", k.coverage_probability, ",\n  ");
+    out.put("\"coverage_dof\": " + (k.coverage_dof ? std::to_string(*k.coverage_dof) : std::string("null")) + ",\n  ");
+    out.put("\"consistent\": ");
+    out.put(!k.consistency ? "null" : k.consistency->consistent ? "true" : "false");
+    out.put(",\n  \"consistency\": ");
+    if (k.consistency) {
+        out.put("{");
+        member("chi_squared", k.consistency->chi_squared, ", ");
+        out.put("\"dof\": " + std::to_string(k.consistency->dof) + ", ");
+        member("birge_ratio", k.consistency->birge_ratio, ", ");
+        member("probability", k.consistency->probability, ", ");
+        out.put(k.consistency->scaled ? "\"scaled\": true}" : "\"scaled\": false}");
+    } else {
+        out.put("null");
+    }
+    out.put(",\n  ");
     out.put("\"span\": [");
     out.json_number(f.span_lo);
     out.put(", ");
@@ -341,10 +377,20 @@ void print_json(const fit_printing& o, const calibration_points& p, const core::
         member("residual_ohms", k.residuals[i].ohms, ", ");
         member("residual_degrees", k.residuals[i].degrees, ", ");
         member("u_eff_ohms", k.residuals[i].u_eff_ohms, ", ");
-        member("U_residual_degrees", k.residuals[i].U_residual, "}");
+        member("U_curve_degrees", k.residuals[i].U_curve, ", ");
+        member("U_residual_degrees", k.residuals[i].U_residual, ", ");
+        member("U_residual_ohms", k.residuals[i].U_residual_ohms, ", ");
+        member("z", k.residuals[i].z, ", ");
+        out.put(k.residuals[i].outlier ? "\"outlier\": true}" : "\"outlier\": false}");
     }
     out.put("\n  ],\n  ");
-    print_conformity_json(*k.conformity, p, out);
+    if (k.conformity) {
+        print_conformity_json(*k.conformity, p, out);
+    } else {
+        out.put("\"conformity\": {\"assessed\": false, \"reason\": ");
+        out.json_string(k.conformity_not_assessed);
+        out.put("}");
+    }
     out.put("\n}\n");
 }
 
@@ -378,6 +424,9 @@ result<int> run_fit(const options& o, output& out) {
             return made.error();
         }
         report = std::move(made).value();
+    }
+    if (k.consistency && !k.consistency->consistent) {
+        out.warn(core::consistency_warning(*k.consistency));
     }
     if (settings.format == output_format::json) {
         print_json(settings, given, k, out);

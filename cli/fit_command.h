@@ -28,6 +28,11 @@ struct fit_printing {
     bool from_arguments = false;                  // the points were given on the command line
 };
 
+// What the converter says where conformity was not assessed for want of a
+// nominal R0.
+inline constexpr std::string_view nominal_r0_hint =
+    "--nominal-r0 gives the R0 of the IEC curve to compare the points with";
+
 // How the options ask points to be fitted (the scale, R0 if fixed, the
 // coverage factor), with the conformity to the classes where `classes`.
 vornconv::core::calibration_settings calibration_settings_of(const options& o, bool classes);

@@ -51,16 +51,26 @@ void print_conformity_text(const core::calibration_conformity& c, const calibrat
         out.put(class_name(point.tightest));
         out.put('\n');
     }
-    out.put("sensor: " + core::verdict_text(c.result));
-    if (!c.result.sensor_class) {
-        out.put(" (no class holds at every point within its validity range)\n");
-    } else if (!with_u) {
-        out.put(" (points without uncertainties: |deviation| <= tolerance at every point)\n");
-    } else if (c.result.verdict == core::decision::pass) {
-        out.put(" (|deviation| + U <= tolerance at every point)\n");
-    } else {
-        out.put(" (|deviation| <= tolerance at every point, but |deviation| + U > tolerance at some)\n");
+    out.put("class\tpoints\tspan_" + unit + "\tdecision\n");
+    for (std::size_t k = 0; k < core::tolerance_classes.size(); ++k) {
+        const core::class_conformity& cc = c.result.classes[k];
+        out.put(core::tolerance_classes[k].name);
+        out.put('\t');
+        out.put(std::to_string(cc.points));
+        out.put('\t');
+        if (cc.points > 0) {
+            out.number(cc.span_lo, digits);
+            out.put(" to ");
+            out.number(cc.span_hi, digits);
+        } else {
+            out.put("-");
+        }
+        out.put("\t");
+        out.put(core::decision_name(cc.verdict));
+        out.put('\n');
     }
+    out.put("sensor: " + core::conformity_headline(c.result, unit) + "\n");
+    out.put(core::decision_rule_text(c.result) + "\n");
 }
 
 void print_conformity_json(const core::calibration_conformity& c, const calibration_points& p, output& out) {
@@ -72,8 +82,32 @@ void print_conformity_json(const core::calibration_conformity& c, const calibrat
     put_json_class(out, c.result.sensor_class);
     out.put(",\n    \"decision\": \"");
     out.put(core::decision_name(c.result.verdict));
-    out.put("\",\n    \"with_uncertainties\": ");
+    out.put("\",\n    \"headline\": ");
+    out.json_string(core::conformity_headline(c.result, core::unit_of(c.settings.scale)));
+    out.put(",\n    \"conditional_class\": ");
+    put_json_class(out, c.result.conditional_class);
+    out.put(",\n    \"simple_acceptance\": ");
+    out.put(c.result.simple_acceptance ? "true" : "false");
+    out.put(",\n    \"not_assessable\": ");
+    out.put(std::to_string(c.result.not_assessable));
+    out.put(",\n    \"with_uncertainties\": ");
     out.put(c.settings.with_uncertainties ? "true" : "false");
+    out.put(",\n    \"classes\": [");
+    for (std::size_t k = 0; k < core::tolerance_classes.size(); ++k) {
+        const core::class_conformity& cc = c.result.classes[k];
+        out.put(k == 0 ? "\n      {\"class\": \"" : ",\n      {\"class\": \"");
+        out.put(core::tolerance_classes[k].name);
+        out.put("\", \"points\": ");
+        out.put(std::to_string(cc.points));
+        out.put(", \"span\": [");
+        out.json_number(cc.span_lo);
+        out.put(", ");
+        out.json_number(cc.span_hi);
+        out.put("], \"decision\": \"");
+        out.put(core::decision_name(cc.verdict));
+        out.put("\"}");
+    }
+    out.put("\n    ]");
     out.put(",\n    \"points\": [");
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         const core::point_conformity& point = c.result.points[i];
@@ -85,11 +119,20 @@ void print_conformity_json(const core::calibration_conformity& c, const calibrat
         out.json_number(point.expanded_uncertainty);
         out.put(", \"class\": ");
         put_json_class(out, point.tightest);
+        out.put(point.assessable ? ", \"assessable\": true" : ", \"assessable\": false");
         out.put(", \"tolerance\": ");
-        out.json_number(c.result.tolerances[i]);
+        out.json_number(c.result.tolerance(i));
         out.put(", \"decision\": \"");
-        out.put(core::decision_name(c.result.decisions[i]));
-        out.put("\"}");
+        out.put(core::decision_name(c.result.point_decision(i)));
+        out.put("\", \"decisions\": {");
+        for (std::size_t k = 0; k < core::tolerance_classes.size(); ++k) {
+            out.put(k == 0 ? "\"" : ", \"");
+            out.put(core::tolerance_classes[k].name);
+            out.put("\": \"");
+            out.put(core::decision_name(point.decisions[k]));
+            out.put("\"");
+        }
+        out.put("}}");
     }
     out.put("\n    ]\n  }");
 }

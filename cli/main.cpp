@@ -5,6 +5,7 @@
 // computes with the core's steps, the library's own, and holds no state of
 // its own beyond one run's settings.
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ int run(const options& o) {
     if (out.error()) {
         print_message(out.error()->message);
         return out.error()->status;
+    }
+    for (const std::string& warning : out.warnings()) {
+        print_message("warning: " + warning);
     }
     if (!status.ok()) {
         print_message(status.error().message);

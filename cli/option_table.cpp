@@ -693,13 +693,34 @@ const option_row rows[] = {
     {.name = "--coverage",
      .placeholder = "K",
      .group = output,
-     .help = "the coverage factor k of expanded uncertainties U = k u (default 2)",
+     .help = "the coverage factor k of expanded uncertainties U = k u (default: the k of the fit's "
+             "--coverage-probability)",
      .commands = for_converting | bit(command::fit),
      .read = read_coverage,
      .relations = {{{relation_kind::needs,
                      {"--uncertainty"},
                      "--coverage: only for fit and with --uncertainty",
                      [](const options& o) { return o.what == command::fit; }}}}},
+    {.name = "--coverage-probability",
+     .placeholder = "P",
+     .group = output,
+     .help = "the coverage probability of the fit's expanded uncertainties (default 0.9545): k is Student's t for "
+             "the points' degrees of freedom where the uncertainty comes from their scatter, the normal "
+             "distribution's where the points state uncertainties (2 for 0.9545)",
+     .commands = bit(command::fit),
+     .read = [](options& o, std::string_view n, std::string_view v) {
+         return read_ruled(o.coverage_probability, n, v, value_rule::probability);
+     },
+     .relations = {{{relation_kind::excludes,
+                     {"--coverage"},
+                     "--coverage-probability: give either --coverage (k itself) or --coverage-probability, not "
+                     "both"}}}},
+    {.name = "--scale-by-birge",
+     .group = output,
+     .help = "with points' uncertainties: multiply each by the fit's Birge ratio where it exceeds 1, so that the "
+             "points bear them out",
+     .commands = bit(command::fit),
+     .read = read_flag},
     {.name = "--strict",
      .group = output,
      .help = "with --range none, a result of nan is a bad value",

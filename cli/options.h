@@ -74,6 +74,8 @@ struct options {
 
     // fit and --calibration: the coverage factor k of expanded uncertainties.
     std::optional<double> coverage;
+    // fit: the coverage probability that k is chosen for, where k is not given.
+    std::optional<double> coverage_probability;
 
     // Tolerance classes: the nominal R0 of the fit's conformity, the kind of
     // element, the class of a table's tolerances (an index into the core's

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "failure.h"
 #include "numbers.h"
@@ -96,7 +97,13 @@ public:
     // The first write that failed, if one did.
     const std::optional<failure>& error() const { return error_; }
 
+    // A warning that the output also states: main repeats it as one line
+    // on standard error once the output is written.
+    void warn(std::string text) { warnings_.push_back(std::move(text)); }
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
 private:
+    std::vector<std::string> warnings_;
     static constexpr std::size_t flush_size = 1 << 16;
     std::string buffer_;
     bool held_ = false;

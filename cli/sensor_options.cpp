@@ -14,7 +14,7 @@ namespace vornconv_cli {
 namespace {
 
 // The fit of the --calibration file's points.
-result<vornconv::core::fitted_coefficients> calibrated(const options& o) {
+result<vornconv::core::calibration> calibrated(const options& o) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(o.calibration.c_str(), "rb"), std::fclose);
     if (!file) {
         return usage_failure("--calibration: cannot read " + quote(o.calibration) + ": " + std::strerror(errno));
@@ -27,33 +27,39 @@ result<vornconv::core::fitted_coefficients> calibrated(const options& o) {
                    ? usage_failure("--calibration: " + quote(o.calibration) + ": fit: " + fitted.error().message)
                    : fitted.error();
     }
-    return fitted.value().fit;
+    if (o.uncertainty && !fitted.value().fit.uncertainty_estimated) {
+        return failure{"--uncertainty: " + quote(o.calibration) + ": " +
+                           std::string(vornconv::core::uncertainty_not_estimated),
+                       exit_bad_values};
+    }
+    return fitted.value();
 }
 
 }  // namespace
 
 result<described_sensor> sensor_of(const options& o) {
     if (!o.calibration.empty()) {
-        const result<vornconv::core::fitted_coefficients> fitted = calibrated(o);
+        const result<vornconv::core::calibration> fitted = calibrated(o);
         if (!fitted.ok()) {
             return fitted.error();
         }
-        const vornconv::core::fitted_coefficients& f = fitted.value();
-        return described_sensor{vornconv::core::cvd_curve{f.r0, {f.a, f.b, f.c}, VORN_TYPE_USER}, f};
+        const vornconv::core::fitted_coefficients& f = fitted.value().fit;
+        return described_sensor{vornconv::core::cvd_curve{f.r0, {f.a, f.b, f.c}, VORN_TYPE_USER}, f,
+                                fitted.value().coverage};
     }
     if (o.its90 != nullptr) {
         auto made = vornconv::core::its90::make_sprt(*o.its90, *o.rtpw, o.its90_coefficients);
         if (const auto* message = std::get_if<std::string>(&made)) {
             return usage_failure("--" + *message);
         }
-        return described_sensor{std::get<vornconv::core::its90::sprt>(made), std::nullopt};
+        return described_sensor{std::get<vornconv::core::its90::sprt>(made), std::nullopt, std::nullopt};
     }
     const double r0 = o.r0.value_or(vornconv::initial_state.r0);
     if (o.user || o.alpha) {
         const vornconv::core::coefficient_set set =
             o.user ? vornconv::core::coefficient_set{(*o.user)[0], (*o.user)[1], (*o.user)[2]}
                    : vornconv::core::coefficients_of({*o.alpha, o.delta.value_or(0.0), o.beta.value_or(0.0)});
-        return described_sensor{vornconv::core::cvd_curve{r0, set, VORN_TYPE_USER}, std::nullopt};
+        return described_sensor{vornconv::core::cvd_curve{r0, set, VORN_TYPE_USER}, std::nullopt, std::nullopt};
     }
     const vornconv::core::catalogue_entry& row = o.set != nullptr ? *o.set : vornconv::core::catalogue[VORN_TYPE_IEC];
     vornconv::core::curve equation = vornconv::core::curve_of(row, r0);
@@ -61,7 +67,7 @@ result<described_sensor> sensor_of(const options& o) {
         return usage_failure("--range none: " + std::string(row.name) + " is defined over " +
                              vornconv::core::default_range_text(equation, o.scale) + " alone");
     }
-    return described_sensor{std::move(equation), std::nullopt};
+    return described_sensor{std::move(equation), std::nullopt, std::nullopt};
 }
 
 }  // namespace vornconv_cli

@@ -18,10 +18,14 @@ namespace vornconv_cli {
 struct described_sensor {
     vornconv::core::curve equation;
     std::optional<vornconv::core::fitted_coefficients> calibration;  // with --calibration: the fit
+    // With --calibration: the k of its expanded uncertainties (Student's t
+    // for its degrees of freedom, or --coverage).
+    std::optional<double> coverage;
 };
 
 // With --calibration, reads and fits the file's points; a file that cannot
-// be read or fitted is a usage error.
+// be read or fitted is a usage error, and --uncertainty of a fit that
+// estimates none a bad value.
 result<described_sensor> sensor_of(const options& o);
 
 }  // namespace vornconv_cli

@@ -46,7 +46,6 @@ table_settings table_settings_of(const options& o) {
                      o.tolerance_class, o.element, o.scale};
     s.layout.digits = o.digits;
     s.layout.uncertainty = o.uncertainty;
-    s.layout.coverage = o.coverage.value_or(core::default_coverage);
     s.layout.name = o.name.empty() ? std::string_view("vornconv_table") : std::string_view(o.name);
     return s;
 }
@@ -201,7 +200,12 @@ result<int> print_table(const table_settings& s, const text_conversion& c, outpu
 
 result<int> run_table(const options& o, output& out) {
     const result<text_conversion> made = text_conversion::make(o);
-    return made.ok() ? print_table(table_settings_of(o), made.value(), out) : result<int>(made.error());
+    if (!made.ok()) {
+        return made.error();
+    }
+    table_settings settings = table_settings_of(o);
+    settings.layout.coverage = made.value().coverage();
+    return print_table(settings, made.value(), out);
 }
 
 }  // namespace vornconv_cli

@@ -41,8 +41,8 @@ result<text_conversion> text_conversion::make(const options& o) {
 }
 
 text_conversion::text_conversion(const options& o, const described_sensor& described)
-    : reading_{o.what == command::temperature, o.decimal_comma, o.coverage.value_or(vornconv::core::default_coverage),
-               o.range},
+    : reading_{o.what == command::temperature, o.decimal_comma,
+               described.coverage.value_or(o.coverage.value_or(vornconv::core::default_coverage)), o.range},
       conversion_(settings_of(o, described)) {}
 
 outcome text_conversion::convert_text(std::string_view text, double* input) const {

@@ -48,6 +48,9 @@ public:
     // result.
     double uncertainty_of(double input, const outcome& result) const;
 
+    // The k of --uncertainty.
+    double coverage() const { return reading_.coverage; }
+
     // How a bad value is named in a message, after "line N: ".
     std::string describe(const outcome& bad, std::string_view text) const;
 

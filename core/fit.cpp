@@ -306,15 +306,6 @@ double temperature_uncertainty(const fitted_coefficients& f, double t, scale_cod
         resistance_uncertainty(f, t, scale) / resistance_slope(celsius, {f.a, f.b, f.c}, f.r0), scale);
 }
 
-double residual_uncertainty(const fitted_coefficients& f, const calibration_point& p, std::size_t i,
-                            scale_code scale) {
-    if (!f.weighted) {
-        return temperature_uncertainty(f, p.t, scale);
-    }
-    const double celsius = to_celsius(p.t, scale);
-    return difference_from_celsius(f.u_eff_ohms[i] / resistance_slope(celsius, {f.a, f.b, f.c}, f.r0), scale);
-}
-
 std::optional<std::string> implausibility(const fitted_coefficients& f, scale_code scale) {
     const coefficient_set set{f.a, f.b, f.c};
     const double lo = to_celsius(f.span_lo, scale);

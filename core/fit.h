@@ -93,13 +93,6 @@ double resistance_uncertainty(const fitted_coefficients& f, double t, scale_code
 // The same as a temperature, in degrees of the scale: divided by the slope.
 double temperature_uncertainty(const fitted_coefficients& f, double t, scale_code scale);
 
-// The standard uncertainty of point i's residual, in degrees of the scale:
-// its u_eff over the fitted curve's slope where the fit is weighted; else
-// the fitted curve's temperature uncertainty at the point (NaN where the fit
-// estimated none).
-double residual_uncertainty(const fitted_coefficients& f, const calibration_point& p, std::size_t i,
-                            scale_code scale);
-
 // The limits of alpha = A + 100 B that platinum curves keep, per degC.
 inline constexpr double plausible_alpha_lo = 0.00370;
 inline constexpr double plausible_alpha_hi = 0.00400;

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "numbers.h"
+#include <cstdlib>
 
 namespace vornconv::core {
 
@@ -103,5 +107,19 @@ std::string number_text(double x, int digits) {
     char text[number_text_size];
     return std::string(text, format_number(text, x, digits));
 }
+
+int decimals_for(double x, int significant) {
+    if (!std::isfinite(x) || x == 0.0 || significant < 1) {
+        return 0;
+    }
+    // The exponent of x rounded to its digits, as %e rounds it.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", std::min(significant, 17) - 1, x);
+    const char* e = std::strchr(text, 'e');
+    const int exponent = e != nullptr ? std::atoi(e + 1) : 0;
+    return std::clamp(significant - 1 - exponent, 0, 30);
+}
+
+std::string significant_text(double x, int significant) { return number_text(x, decimals_for(x, significant)); }
 
 }  // namespace vornconv::core

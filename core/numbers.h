@@ -46,4 +46,13 @@ std::size_t format_number(char* text, double x, int digits);
 // The same as a string, for messages and source text.
 std::string number_text(double x, int digits = -1);
 
+// The decimals that show x to `significant` digits once rounded (0.000995
+// to 2 digits is 0.0010: 4 decimals); 0 where x needs no decimals for them
+// or is 0, NaN or infinite.
+int decimals_for(double x, int significant);
+
+// x to `significant` digits: fixed notation with decimals_for(x,
+// significant) decimals (never fewer digits than x's whole part has).
+std::string significant_text(double x, int significant);
+
 }  // namespace vornconv::core

@@ -15,6 +15,7 @@ enum class value_rule {
     ohms_from_zero,    // a lead resistance
     positive_degrees,  // a firmware table's unit and largest error
     positive_factor,   // a coverage factor
+    probability,       // a coverage probability
     adc_bits,          // the bits of an ADC code
 };
 
@@ -28,7 +29,7 @@ struct value_rule_entry {
     bool whole;         // whole numbers alone
 };
 
-inline constexpr std::array<value_rule_entry, 5> value_rules{{
+inline constexpr std::array<value_rule_entry, 6> value_rules{{
     {value_rule::positive_ohms, "positive_ohms", "a positive resistance in ohms", 0.0, false, 1.7976931348623157e308,
      false},
     {value_rule::ohms_from_zero, "ohms_from_zero", "a resistance of zero or more ohms", 0.0, true,
@@ -37,6 +38,8 @@ inline constexpr std::array<value_rule_entry, 5> value_rules{{
      1.7976931348623157e308, false},
     {value_rule::positive_factor, "positive_factor", "a positive coverage factor", 0.0, false, 1.7976931348623157e308,
      false},
+    {value_rule::probability, "probability", "a probability greater than 0 and less than 1", 0.0, false,
+     0.99999999999999989, false},
     {value_rule::adc_bits, "adc_bits", "a whole number from 1 to 32", 1.0, true, 32.0, true},
 }};
 

@@ -63,7 +63,8 @@ def points_of(name):
 
 
 def expected(points, scale, nominal_r0, element, k):
-    """Per point (deviation, U, tightest class) and the sensor's (class, decision, tolerances)."""
+    """Per point (deviation, U, tightest class), the sensor's (class, decision, tolerances), and each class's
+    (decision of each point, points within its range, decision)."""
     per_point = []
     for t_c, r, u_t_c, u_r in points:
         celsius = iec_celsius(r, nominal_r0)
@@ -80,14 +81,29 @@ def expected(points, scale, nominal_r0, element, k):
 
     tightest = [next((c[0] for c in CLASSES if tolerance(c, t) is not None and abs(d) <= tolerance(c, t)), None)
                 for t, d, _ in per_point]
-    sensor = next((c for c in CLASSES if all(tolerance(c, t) is not None and abs(d) <= tolerance(c, t)
-                                             for t, d, _ in per_point)), None)
+
+    def decide(d, u, tol):
+        if tol is None:
+            return "not assessable"
+        if abs(d) > tol:
+            return "fail"
+        if u > tol:
+            return "no decision"
+        return "pass" if abs(d) + u <= tol else "conditional pass"
+
+    weight = {"pass": 0, "conditional pass": 1, "no decision": 2, "fail": 3}
+    per_class = {}
+    for c in CLASSES:
+        decisions = [decide(d, u, tolerance(c, t)) for t, d, u in per_point]
+        inside = [x for x in decisions if x != "not assessable"]
+        per_class[c[0]] = (decisions, len(inside),
+                           max(inside, key=weight.get) if inside else "not assessable")
+    sensor = next((c for c in CLASSES if per_class[c[0]][1] and per_class[c[0]][2] == "pass"), None) or \
+        next((c for c in CLASSES if per_class[c[0]][1] and per_class[c[0]][2] == "conditional pass"), None)
     if sensor is None:
-        return per_point, tightest, None, "fail", None
+        return per_point, tightest, None, None, None, per_class
     tolerances = [tolerance(sensor, t) for t, _, _ in per_point]
-    decision = "pass" if all(abs(d) + u <= tol for (_, d, u), tol in zip(per_point, tolerances)) \
-        else "conditional pass"
-    return per_point, tightest, sensor[0], decision, tolerances
+    return per_point, tightest, sensor[0], per_class[sensor[0]][2], tolerances, per_class
 
 
 class Conformity(unittest.TestCase):
@@ -119,16 +135,20 @@ class Conformity(unittest.TestCase):
                           mpf(float(line.split(",")[2])) / per_scale_degree(scale), mpf(float(line.split(",")[3])))
                          for line in lines]
                 nominal = mpf(conformity["nominal_r0"])
-                per_point, tightest, sensor, decision, tolerances = expected(taken, scale, nominal, element,
-                                                                             mpf(coverage))
+                per_point, tightest, sensor, decision, tolerances, per_class = expected(
+                    taken, scale, nominal, element, mpf(coverage))
                 for i, (p, (_, deviation, u)) in enumerate(zip(conformity["points"], per_point)):
                     # fine_celsius solves to 1e-9 ohm: a few 1e-9 degC.
                     self.assertLess(abs(mpf(p["deviation"]) - deviation), 1e-8, i)
                     self.assertLess(abs(mpf(p["U"]) - u), 1e-12 * u, i)
-                    if tolerances is not None:
+                    if tolerances is not None and tolerances[i] is not None:
                         self.assertLess(abs(mpf(p["tolerance"]) - tolerances[i]), 1e-14 * tolerances[i], i)
+                    self.assertEqual({name: decisions[i] for name, (decisions, _, _) in per_class.items()},
+                                     p["decisions"], i)
                 self.assertEqual(tightest, [p["class"] for p in conformity["points"]])
                 self.assertEqual((sensor, decision), (conformity["class"], conformity["decision"]))
+                self.assertEqual([(name, count, verdict) for name, (_, count, verdict) in per_class.items()],
+                                 [(c["class"], c["points"], c["decision"]) for c in conformity["classes"]])
 
 
 if __name__ == "__main__":

@@ -102,9 +102,11 @@ CASES = [
 # Pt100 has an outlier at 200 degC, 0.2 degC off the curve, and points above
 # 250 degC, beyond class AA's range for wire-wound elements; the Pt1000
 # film sensor lies within class A at every point, but not by more than U.
+# (file, options, class, decision, tighter conditional class): the first
+# file's residuals contradict its uncertainties, and the fit warns of it.
 FIT_CASES = [
-    ("pt100_calibration.csv", [], "A", "pass"),
-    ("pt1000_film_calibration.csv", ["--element", "film"], "A", "conditional pass"),
+    ("pt100_calibration.csv", [], "AA", "pass", None),
+    ("pt1000_film_calibration.csv", ["--element", "film"], "B", "pass", "A"),
 ]
 
 
@@ -128,13 +130,16 @@ class DataFiles(unittest.TestCase):
                 self.assertEqual(status, result.returncode)
 
     def test_calibrations(self):
-        for name, args, sensor_class, decision in FIT_CASES:
+        for name, args, sensor_class, decision, conditional in FIT_CASES:
             with self.subTest(file=name, args=args):
                 result = subprocess.run([PROGRAM, "fit", "--format", "json", *args, "-i", os.path.join(DATA, name)],
                                         capture_output=True, timeout=60)
-                self.assertEqual((0, b""), (result.returncode, result.stderr))
-                conformity = json.loads(result.stdout)["conformity"]
-                self.assertEqual((sensor_class, decision), (conformity["class"], conformity["decision"]))
+                fitted = json.loads(result.stdout)
+                self.assertEqual(0, result.returncode)
+                self.assertEqual(b"" if fitted["consistent"] else b"vornconv: warning: ", result.stderr[:19])
+                conformity = fitted["conformity"]
+                self.assertEqual((sensor_class, decision, conditional),
+                                 (conformity["class"], conformity["decision"], conformity["conditional_class"]))
 
     def test_every_file_is_used(self):
         self.assertEqual(sorted(os.listdir(DATA)), sorted({case[0] for case in CASES + FIT_CASES}))

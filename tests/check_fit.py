@@ -89,8 +89,9 @@ def exact_uncertainty(points, scale, r0, u_eff):
     """The unknowns x and their covariance V in rationals: with u_eff (one a
     point) V = (J^T W J)^-1, W = diag(1 / u_eff^2); without, s^2 (J^T J)^-1
     with s^2 the sum of the squared residuals over the degrees of freedom.
-    Then V of R0, A, B, C by first-order propagation, 4 x 4, and the
-    function t -> u of the curve's resistance at t of the scale."""
+    Then V of R0, A, B, C by first-order propagation, 4 x 4, the function
+    t -> u of the curve's resistance at t of the scale, and each point's
+    residual."""
     ts = [Fraction(to_celsius(t, scale)) for t, _ in points]
     with_c = any(t < 0 for t in ts)
 
@@ -105,8 +106,8 @@ def exact_uncertainty(points, scale, r0, u_eff):
     inverse = invert(m)
     rhs = [sum(wi * rw[i] * y for wi, rw, y in zip(w, rows, ys)) for i in range(p)]
     x = [sum(inverse[i][j] * rhs[j] for j in range(p)) for i in range(p)]
+    residuals = [y - sum(a * b for a, b in zip(rw, x)) for rw, y in zip(rows, ys)]
     if u_eff is None:
-        residuals = [y - sum(a * b for a, b in zip(rw, x)) for rw, y in zip(rows, ys)]
         s2 = sum(e * e for e in residuals) / (len(points) - p)
         inverse = [[s2 * v for v in line] for line in inverse]
     # The unknowns by name: x0 = R0, x1 = R0 A, x2 = R0 B, x3 = R0 C.
@@ -132,7 +133,7 @@ def exact_uncertainty(points, scale, r0, u_eff):
         gt = [Fraction(1) if r0 is None else Fraction(0), tc, tc * tc,
               (tc - 100) * tc ** 3 if with_c and tc < 0 else Fraction(0)]
         return sum(gt[i] * full[i][j] * gt[j] for i in range(4) for j in range(4)) ** 0.5
-    return covariance, u_resistance
+    return covariance, u_resistance, residuals
 
 
 def invert(m):
@@ -172,10 +173,25 @@ class Uncertainty(unittest.TestCase):
                          zip(temperatures, r, u)]
                 args = ["--scale", scale, *(["--r0", repr(fixed)] if fixed is not None else [])]
                 status, out, err = run(["fit", "--format", "json", *args], "\n".join(lines) + "\n")
-                self.assertEqual((0, ""), (status, err))
+                self.assertEqual(0, status, err)
                 got = json.loads(out)
+                # Points this far off their uncertainties contradict them, and the converter says so.
+                self.assertEqual("" if got["consistent"] in (None, True) else "vornconv: warning: ", err[:19])
                 u_eff = [p["u_eff_ohms"] for p in got["points"]] if weighted else None
-                covariance, u_resistance = exact_uncertainty(list(zip(temperatures, r)), scale, fixed, u_eff)
+                covariance, u_resistance, residuals = exact_uncertainty(list(zip(temperatures, r)), scale, fixed,
+                                                                        u_eff)
+                # Each residual's own uncertainty: sigma^2 less the fitted curve's at the point.
+                n_unknowns = len(temperatures) - got["dof"]
+                sigma2 = [Fraction(u) ** 2 for u in u_eff] if weighted else \
+                    [sum(e * e for e in residuals) / (len(r) - n_unknowns)] * len(r)
+                k = got["k"]
+                for i, (t, p) in enumerate(zip(temperatures, got["points"])):
+                    u_res = float(sigma2[i] - Fraction(u_resistance(t)) ** 2) ** 0.5
+                    # sigma^2 - u_curve^2 cancels where the point sets the curve: an error of a few ulps of sigma.
+                    sigma = float(sigma2[i]) ** 0.5
+                    self.assertLessEqual(abs(p["U_residual_ohms"] - k * u_res), 1e-7 * k * u_res + 1e-9 * k * sigma, i)
+                    if u_res > 1e-6 * sigma:
+                        self.assertLessEqual(abs(p["z"] - float(residuals[i]) / u_res), 1e-6 * abs(p["z"]) + 1e-9, i)
                 for i in range(4):
                     for j in range(4):
                         scale_ij = (covariance[i][i] * covariance[j][j]) ** Fraction(1, 2) \
@@ -195,7 +211,7 @@ class Uncertainty(unittest.TestCase):
                         ut_c = Fraction(ut) * 5 / 9 if scale == "F" else Fraction(ut)
                         expected = float((Fraction(ur) ** 2 + (slope * ut_c) ** 2) ** 0.5)
                         self.assertLessEqual(abs(ue - expected) / expected, 1e-9)
-                # U(T) of converted values, k = 2, against sqrt(g^T V g).
+                # U(T) of converted values, with the fit's k, against sqrt(g^T V g).
                 with tempfile.TemporaryDirectory() as tmp:
                     path = os.path.join(tmp, "points.csv")
                     with open(path, "w") as f:
@@ -205,7 +221,7 @@ class Uncertainty(unittest.TestCase):
                                             "--range", "none", *args, "--", *map(repr, probe)])
                     self.assertEqual((0, ""), (status, err))
                     for t, line in zip(probe, out.splitlines()):
-                        expected = 2 * u_resistance(t)
+                        expected = got["k"] * u_resistance(t)
                         got_u = float(line.split("\t")[1])
                         # With R0 fixed the curve at 0 degC has no uncertainty.
                         self.assertLessEqual(abs(got_u - expected), 1e-9 * expected, t)
@@ -280,7 +296,8 @@ class Output(unittest.TestCase):
         result = json.loads(out)
         self.assertEqual(["version", "scale", "r0", "a", "b", "c", "c_fitted", "alpha", "delta", "beta", "u_r0", "u_a",
                           "u_b", "u_c", "covariance", "dof", "rms_residual_ohms", "rms_residual_degrees",
-                          "birge_ratio", "coverage", "span", "max_residual_ohms", "points", "conformity"],
+                          "birge_ratio", "coverage", "k", "coverage_probability", "coverage_dof", "consistent",
+                          "consistency", "span", "max_residual_ohms", "points", "conformity"],
                          list(result))
         self.assertEqual(result["a"] + 100 * result["b"], result["alpha"])
         self.assertEqual(-1e4 * result["b"] / result["alpha"], result["delta"])
@@ -298,8 +315,8 @@ class Output(unittest.TestCase):
         self.assertEqual((0, ""), (status, err))
         lines = out.splitlines()
         self.assertEqual(["R0", "A", "B", "C", "alpha", "delta", "beta"], [line.split(" = ")[0] for line in lines[:7]])
-        header = lines.index("t_degC\tR_ohm\tresidual_ohm\tresidual_degC\tU_degC")
-        self.assertEqual(7, len([line for line in lines[header + 1:header + 9] if line.count("\t") == 4]))
+        header = lines.index("t_degC\tR_ohm\tresidual_ohm\tresidual_degC\tU_curve_degC\tU_residual_degC\tz")
+        self.assertEqual(7, len([line for line in lines[header + 1:header + 9] if line.count("\t") == 6]))
         self.assertTrue(lines[header + 9].startswith("largest residual: "), lines[header + 9])
         self.assertEqual("", lines[-2])
         # The last line gives exactly the fitted doubles to the other commands.

@@ -11,6 +11,7 @@ command line and the version are in it; a report that cannot be written
 leaves an existing file as it was.
 """
 import html.parser
+import html
 import json
 import os
 import subprocess
@@ -70,7 +71,8 @@ class Report(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             report = os.path.join(tmp, "report.html")
             status, out, err = fit("-i", path, "--report", report, *args)
-            self.assertEqual((0, ""), (status, err))
+            self.assertEqual(0, status, err)
+            self.assertNotIn("error", err)
             with open(report, encoding="utf-8") as f:
                 page = f.read()
         json_args = [a for i, a in enumerate(args) if "--report-step" not in args[max(i - 1, 0):i + 1]]
@@ -106,19 +108,26 @@ class Report(unittest.TestCase):
                 self.assertEqual(len(result["points"]), len(points))
                 for row, p in zip(points, result["points"]):
                     self.assertEqual([shortest(p["t"]), shortest(p["r"])], row[:2])
+                    z = "\u2014" if p["z"] is None else shortest(p["z"]) + (" (possible outlier)" if p["outlier"] else "")
                     self.assertEqual([shortest(p["residual_ohms"]), shortest(p["residual_degrees"]),
-                                      shortest(p["U_residual_degrees"])], row[-3:])
-                conformity = tables.sections["conformity"][1:]
+                                      shortest(p["U_curve_degrees"]), shortest(p["U_residual_degrees"]), z], row[-5:])
+                conformity = tables.sections["conformity"][1:len(result["points"]) + 1]
                 for row, p in zip(conformity, result["conformity"]["points"]):
                     self.assertEqual([shortest(p["t"]), shortest(p["deviation"]), shortest(p["U"]),
-                                      shortest(p["tolerance"]), p["class"] or "none", p["decision"]], row)
-                verdict = f"class {result['conformity']['class']}, {result['conformity']['decision']}"
-                self.assertIn(verdict, page)
+                                      "\u2014" if p["tolerance"] is None else shortest(p["tolerance"]), p["class"] or "none",
+                                      p["decision"]], row)
+                self.assertIn(html.escape(result["conformity"]["headline"], quote=False).replace("degC", "\u00b0C")
+                              .replace("K,", "K,"), page)
+                classes = tables.sections["conformity"][len(result["points"]) + 2:]
+                self.assertEqual([(c["class"], str(c["points"]), c["decision"]) for c in result["conformity"]["classes"]],
+                                 [(row[0], row[1], row[3]) for row in classes])
                 facts = {row[0]: row[1] for row in tables.sections["coefficients"] if len(row) == 2}
                 self.assertEqual(f"{shortest(result['span'][0])} to {shortest(result['span'][1])}",
                                  facts["Calibrated span"].rsplit(" ", 1)[0])
                 self.assertEqual(str(result["dof"]), facts["Degrees of freedom \u03bd"])
-                self.assertEqual(shortest(result["birge_ratio"]), facts["Birge ratio"])
+                consistency = result["consistency"]
+                self.assertIn(f"chi^2 = {consistency['chi_squared']:.3g} for {consistency['dof']} degrees",
+                              facts["Consistency"])
 
     def test_self_contained_with_command_line_and_version(self):
         page, result = self.report_and_json("pt100_calibration.csv")

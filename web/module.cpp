@@ -180,7 +180,10 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
     if (!std::isnan(fixed_r0)) {
         r0 = fixed_r0;
     }
-    const auto calibrated = core::calibrate(p, {.fit = {s, r0, with_uncertainties != 0}, .coverage = coverage, .accept_implausible = accept_implausible != 0});
+    // A NaN coverage: k chosen for the default coverage probability.
+    const auto calibrated = core::calibrate(p, {.fit = {s, r0, with_uncertainties != 0},
+                                                .coverage = std::isnan(coverage) ? std::nullopt : std::optional(coverage),
+                                                .accept_implausible = accept_implausible != 0});
     if (const auto* refusal = std::get_if<core::calibration_refusal>(&calibrated)) {
         const std::size_t length = std::min(refusal->message.size(), static_cast<std::size_t>(message_size));
         std::memcpy(message, refusal->message.data(), length);
@@ -188,7 +191,7 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
     }
     const core::calibration& k = std::get<core::calibration>(calibrated);
     const core::fitted_coefficients& f = k.fit;
-    const auto u = [&](std::size_t i) { return coverage * k.u[i]; };
+    const auto u = [&](std::size_t i) { return k.coverage * k.u[i]; };
     const double head[] = {f.r0,
                            f.a,
                            f.b,
@@ -207,7 +210,9 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
                            f.span_lo,
                            f.span_hi,
                            f.c_fitted ? 1.0 : 0.0,
-                           f.r0_fitted ? 1.0 : 0.0};
+                           f.r0_fitted ? 1.0 : 0.0,
+                           k.coverage,
+                           k.coverage_probability};
     std::memcpy(out, head, sizeof head);
     double* rows = out + sizeof head / sizeof head[0];
     for (int i = 0; i < n; ++i) {
@@ -311,7 +316,7 @@ VC_EXPORT(vc_obeys) int vc_obeys(int k, double x) {
 }
 
 // The coverage factor k of expanded uncertainties where none is given.
-VC_EXPORT(vc_default_coverage) double vc_default_coverage() { return core::default_coverage; }
+VC_EXPORT(vc_default_coverage) double vc_default_coverage() { return std::numeric_limits<double>::quiet_NaN(); }
 
 // The tolerance of class k (0 AA .. 3 C) for the element (0 wire, 1 film)
 // at t in the scale; NaN outside its range.

@@ -217,13 +217,14 @@ export class Vornconv {
   }
 
   // The fit of points ([t, r] or [t, r, u_t, u_r] each) in the scale; R0
-  // fixed where fixedR0 is a number. { error } or the fit.
+  // fixed where fixedR0 is a number; k as coverage gives it, or (NaN) the
+  // one the fit chooses. { error } or the fit, U its residuals' own.
   fit(points, uncertainties, scale, { fixedR0 = NaN, coverage = this.x.vc_default_coverage(),
     acceptImplausible = false } = {}) {
     const stride = uncertainties ? 4 : 2;
     const n = points.length;
     const input = this.x.vc_alloc(8 * stride * n);
-    const head = 19;
+    const head = 21;
     const out = this.x.vc_alloc(8 * (head + 3 * n));
     const message = this.x.vc_alloc(1024);
     try {
@@ -239,7 +240,8 @@ export class Vornconv {
         r0: g(0), a: g(1), b: g(2), c: g(3), alpha: g(4), delta: g(5), beta: g(6),
         U: { r0: u(g(7)), a: u(g(8)), b: u(g(9)), c: u(g(10)) },
         dof: g(11), rmsOhms: g(12), rmsDegrees: g(13), birge: u(g(14)),
-        span: [g(15), g(16)], cFitted: g(17) === 1, r0Fitted: g(18) === 1, coverage,
+        span: [g(15), g(16)], cFitted: g(17) === 1, r0Fitted: g(18) === 1, coverage: g(19),
+        coverageProbability: g(20),
         residuals: points.map((p, i) => ({
           t: p[0], r: p[1], ohms: g(head + 3 * i), degrees: g(head + 3 * i + 1), U: u(g(head + 3 * i + 2)),
         })),

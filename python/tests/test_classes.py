@@ -77,6 +77,10 @@ def test_conformity_is_the_converters(with_uncertainties, element):
     assert result.returncode == 0, result.stderr
     expected = json.loads(result.stdout)["conformity"]
     assert (conformity.sensor_class, conformity.decision) == (expected["class"], expected["decision"])
+    assert (conformity.headline, conformity.conditional_class, conformity.not_assessable) == (
+        expected["headline"], expected["conditional_class"], expected["not_assessable"])
+    assert [(c["class"], c["points"], c["decision"]) for c in conformity.class_decisions] == [
+        (c["class"], c["points"], c["decision"]) for c in expected["classes"]]
     assert conformity.nominal_r0 == expected["nominal_r0"]
     points = expected["points"]
     assert conformity.deviations.tolist() == [p["deviation"] for p in points]
@@ -86,6 +90,20 @@ def test_conformity_is_the_converters(with_uncertainties, element):
         assert conformity.expanded_uncertainties.tolist() == [p["U"] for p in points]
     else:
         assert conformity.expanded_uncertainties is None
+
+
+@needs_program
+@pytest.mark.parametrize("with_uncertainties", [True, False])
+def test_residual_uncertainties_are_the_converters(with_uncertainties):
+    fit = fitted(with_uncertainties)
+    args = [f"{t!r},{r!r}" + (",0.01,0.002" if with_uncertainties else "") for t, r in POINTS]
+    result = subprocess.run([PROGRAM, "fit", "--format", "json", "--", *args], capture_output=True, text=True,
+                            timeout=60)
+    expected = json.loads(result.stdout)
+    assert (fit.k, fit.coverage_probability, fit.coverage_dof, fit.consistent) == (
+        expected["k"], expected["coverage_probability"], expected["coverage_dof"], expected["consistent"])
+    for name in ("U_curve_degrees", "U_residual_degrees", "U_residual_ohms", "z", "outlier"):
+        assert getattr(fit, name).tolist() == [p[name] for p in expected["points"]], name
 
 
 def test_conformity_needs_a_nominal_r0_where_the_fit_is_far_from_one():
@@ -109,5 +127,5 @@ def test_plot():
     assert [label for label in labels if label.startswith("class ")] == [
         "class C (-196 to 600 \u00b0C)", "class B (-196 to 600 \u00b0C)", "class A (-100 to 450 \u00b0C)",
         "class AA (-50 to 250 \u00b0C)"]
-    assert "class A, pass" in ax.get_title()
+    assert "class AA, pass" in ax.get_title()
     assert ax.get_xlabel() == "t (\u00b0C)"

@@ -357,7 +357,9 @@ def test_fit_converts_with_its_own_coefficients_inside_its_span():
     assert np.isnan(result.temperature(20.25)) and result.temperature(20.25, extrapolate=True) < -190.0
     # The converter's U at a temperature is the fit's.
     u = result.uncertainty(np.array([100.0, 300.0]))
-    assert u.shape == (2,) and np.all(u > 0) and result.uncertainty(100.0, 3.0) == pytest.approx(1.5 * u[0])
+    assert u.shape == (2,) and np.all(u > 0) and result.uncertainty(100.0, 3.0) == pytest.approx(3.0 / result.k * u[0])
+    # Two degrees of freedom: k is Student's t for them at 95.45 %.
+    assert (result.coverage_dof, result.coverage_probability) == (2, 0.9545) and result.k == pytest.approx(4.5265, 1e-4)
 
 
 FIT_ERRORS = [

@@ -60,6 +60,8 @@ const std::map<std::string, sample, std::less<>> samples = {
     {"--accept-implausible", {"", {"--calibration", "points.csv"}}},
     {"--uncertainty", {"", {"--calibration", "points.csv"}, {"--format", "csv"}}},
     {"--coverage", {"3", {"--uncertainty", "--calibration", "points.csv"}, {"--format", "csv"}}},
+    {"--coverage-probability", {"0.99", {}}},
+    {"--scale-by-birge", {"", {}}},
     {"--strict", {"", {}}},
     {"--class", {"A", {}}},
     {"--element", {"film", {"--class", "A"}}},

@@ -185,35 +185,86 @@ TEST(Conformity, PointsJustInsideAndOutsideTheBands) {
     EXPECT_EQ(std::optional<std::size_t>(1), on_edge.sensor_class);
 }
 
-TEST(Conformity, SensorClassHoldsAtEveryPointWithinItsRange) {
+TEST(Conformity, EachClassIsDecidedOverThePointsWithinItsRange) {
+    using core::decision;
+    constexpr std::optional<std::size_t> none;
+    const core::conformity_settings with_u{.with_uncertainties = true};
     const struct {
         const char* what;
         std::vector<core::calibration_point> points;
         core::conformity_settings settings;
         std::optional<std::size_t> sensor_class;
-        core::decision verdict;
+        decision verdict;
+        std::optional<std::size_t> conditional_class;
+        std::size_t not_assessable;
     } cases[] = {
-        {"all within AA", {at_deviation(0.0, 0.05), at_deviation(100.0, -0.2)}, {}, 0, core::decision::pass},
-        {"one point needs A", {at_deviation(0.0, 0.05), at_deviation(100.0, 0.3)}, {}, 1, core::decision::pass},
-        // -60 degC lies outside AA's wire range, whatever the deviation.
-        {"one point outside AA's range", {at_deviation(-60.0, 0.0), at_deviation(100.0, 0.0)}, {}, 1,
-         core::decision::pass},
-        // Film AA holds from 0 degC up.
-        {"film", {at_deviation(-10.0, 0.0), at_deviation(100.0, 0.0)}, {.element = element_kind::film}, 1,
-         core::decision::pass},
-        {"beyond C's range", {at_deviation(650.0, 0.0)}, {}, std::nullopt, core::decision::fail},
-        {"no points: no class", {}, {}, std::nullopt, core::decision::fail},
-        {"beyond C's tolerance", {at_deviation(100.0, 2.0)}, {}, std::nullopt, core::decision::fail},
+        {"all within AA", {at_deviation(0.0, 0.05), at_deviation(100.0, -0.2)}, {}, 0, decision::pass, none, 0},
+        {"one point needs A", {at_deviation(0.0, 0.05), at_deviation(100.0, 0.3)}, {}, 1, decision::pass, none, 0},
+        // -60 degC lies outside AA's wire range: AA is decided by the point at 100 degC alone.
+        {"one point outside AA's range", {at_deviation(-60.0, 0.0), at_deviation(100.0, 0.0)}, {}, 0,
+         decision::pass, none, 0},
+        // Liquid nitrogen, a hair beyond every class: not assessable, and no fail.
+        {"a point outside every range", {at_deviation(-196.0001, 0.5), at_deviation(100.0, 0.3)}, {}, 1,
+         decision::pass, none, 1},
+        {"film", {at_deviation(-40.0, 0.0), at_deviation(100.0, 0.0)}, {.element = element_kind::film}, 0,
+         decision::pass, none, 0},
+        {"beyond C's range", {at_deviation(650.0, 0.0)}, {}, none, decision::not_assessable, none, 1},
+        {"no points", {}, {}, none, decision::not_assessable, none, 0},
+        {"beyond C's tolerance", {at_deviation(100.0, 2.0)}, {}, none, decision::fail, none, 0},
         // u_R = 0.02 ohm, S = 0.3791 ohm/degC at 100 degC: U = 2 * 0.0528 degC.
-        {"U crosses the band", {at_deviation(100.0, 0.25, 0.0, 0.02)}, {.with_uncertainties = true}, 0,
-         core::decision::conditional_pass},
-        {"U within the band", {at_deviation(100.0, 0.1, 0.0, 0.02)}, {.with_uncertainties = true}, 0,
-         core::decision::pass},
+        // 0.25 + 0.106 crosses AA's 0.27 and A's 0.35; B passes.
+        {"U crosses the bands", {at_deviation(100.0, 0.25, 0.0, 0.02)}, with_u, 2, decision::pass, 0, 0},
+        {"U within the band", {at_deviation(100.0, 0.1, 0.0, 0.02)}, with_u, 0, decision::pass, none, 0},
+        // U = 0.53 degC: more than AA's and A's tolerance, less than B's 0.8.
+        {"U larger than the tolerance", {at_deviation(100.0, 0.1, 0.0, 0.1)}, with_u, 2, decision::pass, none, 0},
+        {"U larger than every tolerance", {at_deviation(100.0, 0.1, 1.0, 0.0)}, with_u, none, decision::no_decision,
+         none, 0},
+        {"U larger, deviation beyond", {at_deviation(100.0, 2.0, 1.0, 0.0)}, with_u, none, decision::fail, none, 0},
     };
     for (const auto& c : cases) {
         const core::sensor_conformity result = core::conformity_of(c.points, c.settings);
         EXPECT_EQ(c.sensor_class, result.sensor_class) << c.what;
         EXPECT_EQ(c.verdict, result.verdict) << c.what;
+        EXPECT_EQ(c.conditional_class, result.conditional_class) << c.what;
+        EXPECT_EQ(c.not_assessable, result.not_assessable) << c.what;
+        EXPECT_EQ(!c.settings.with_uncertainties, result.simple_acceptance) << c.what;
+    }
+}
+
+TEST(Conformity, PerClassCountsSpansAndTheHeadline) {
+    // Class A everywhere, but for one point of B at -195.8 degC, outside A's range.
+    const std::vector<core::calibration_point> points{at_deviation(-195.8, 0.9), at_deviation(-50.0, 0.2),
+                                                      at_deviation(100.0, 0.3), at_deviation(420.0, 0.9)};
+    const core::sensor_conformity c = core::conformity_of(points, {});
+    EXPECT_EQ(std::optional<std::size_t>(1), c.sensor_class);
+    EXPECT_EQ(3u, c.classes[1].points);
+    EXPECT_EQ(-50.0, c.classes[1].span_lo);
+    EXPECT_EQ(420.0, c.classes[1].span_hi);
+    EXPECT_EQ(core::decision::fail, c.classes[0].verdict);
+    EXPECT_EQ(4u, c.classes[2].points);
+    EXPECT_EQ(core::decision::pass, c.classes[2].verdict);
+    EXPECT_EQ("class A, pass (-50 to 420 degC, 3 points); simple acceptance (no uncertainty given)",
+              core::conformity_headline(c, "degC"));
+    // The points' decisions: outside a class's range, not assessable there.
+    EXPECT_EQ(core::decision::not_assessable, c.points[0].decisions[1]);
+    EXPECT_TRUE(std::isnan(c.points[0].tolerances[1]));
+    EXPECT_EQ(core::decision::pass, c.points[0].decisions[2]);
+}
+
+TEST(Conformity, DecisionsAtTheBandEdge) {
+    // Tolerance 1: the deviation and U on and about its edge.
+    const struct {
+        double deviation, U;
+        core::decision expected;
+    } cases[] = {
+        {0.5, 0.5, core::decision::pass},          {0.5, 0.5000001, core::decision::conditional_pass},
+        {1.0, 0.0, core::decision::pass},          {1.0000001, 0.0, core::decision::fail},
+        {-1.0, 0.1, core::decision::conditional_pass}, {0.1, 1.0, core::decision::conditional_pass},
+        {0.1, 1.0000001, core::decision::no_decision}, {1.5, 2.0, core::decision::fail},
+        {std::nan(""), 0.1, core::decision::fail},  {0.1, std::nan(""), core::decision::fail},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, core::decide(c.deviation, c.U, 1.0)) << c.deviation << " " << c.U;
     }
 }
 

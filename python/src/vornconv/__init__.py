@@ -303,7 +303,9 @@ def temperature(r, *, r0=100.0, coefficients=None, scale="C", range="IEC", out=N
 
 
 DEFAULT_COVERAGE = _core.default_coverage
-"""The coverage factor k of expanded uncertainties where none is given."""
+"""The coverage factor k of expanded uncertainties of a conversion where none is given."""
+DEFAULT_COVERAGE_PROBABILITY = _core.default_coverage_probability
+"""The coverage probability that a fit's k is chosen for where none is given."""
 
 
 @dataclasses.dataclass(frozen=True)
@@ -362,6 +364,35 @@ class Fit:
     """The points' standard uncertainties of t, where given."""
     u_r: Optional[np.ndarray] = None
     """The points' standard uncertainties of r, where given."""
+    k: Optional[float] = None
+    """The coverage factor of every U of the fit: Student's t for dof where
+    the uncertainty comes from the scatter, the normal distribution's with
+    stated uncertainties (2 for 95.45 %), or the one given; None where no
+    uncertainty was estimated."""
+    coverage_probability: Optional[float] = None
+    """The probability that k covers."""
+    coverage_dof: Optional[int] = None
+    """The degrees of freedom k is Student's t for; None: normal."""
+    consistent: Optional[bool] = None
+    """Whether the residuals bear out the stated uncertainties (the
+    probability of a chi^2 at least as large is 0.05 or more); None without
+    stated uncertainties or degrees of freedom."""
+    consistency: Optional[dict] = None
+    """chi_squared, dof, birge_ratio, probability, scaled (the uncertainties
+    multiplied by the Birge ratio) and text, where consistent is not None."""
+    coverage_text: str = ""
+    """k, what it is Student's t or normal for, and its coverage probability, in words."""
+    U_curve_degrees: Optional[np.ndarray] = None
+    """k u of the fitted curve at each point, in degrees of the scale."""
+    U_residual_degrees: Optional[np.ndarray] = None
+    """k u of each point's residual: k sqrt(u_eff^2 - u_curve^2) with stated
+    uncertainties, k s sqrt(1 - h) without (h the point's leverage)."""
+    U_residual_ohms: Optional[np.ndarray] = None
+    """The same in ohms."""
+    z: Optional[np.ndarray] = None
+    """Each residual over its standard uncertainty (NaN where that is 0)."""
+    outlier: Optional[np.ndarray] = None
+    """|z| > 3: a possible outlier."""
 
     def _standard_uncertainty(self, k: int) -> Optional[float]:
         return None if self.u is None else float(self.u[k])
@@ -387,11 +418,15 @@ class Fit:
         return temperature(r, r0=self.r0, coefficients=(self.a, self.b, self.c), scale=self.scale,
                            range=self._range(extrapolate))
 
-    def uncertainty(self, t, coverage: float = DEFAULT_COVERAGE, *, ohms: bool = False):
+    def uncertainty(self, t, coverage: Optional[float] = None, *, ohms: bool = False):
         """The expanded uncertainty U = k u of the fitted curve at temperatures
-        t of the scale: in degrees of the scale, or with ohms=True in ohms.
-        NaN where the fit estimated no uncertainty."""
-        k = _number("coverage", coverage)
+        t of the scale: in degrees of the scale, or with ohms=True in ohms;
+        k the fit's own unless coverage gives it. NaN where the fit
+        estimated no uncertainty."""
+        if coverage is None and self.k is None:
+            k = float("nan")
+        else:
+            k = _number("coverage", self.k if coverage is None else coverage)
         scalar = isinstance(t, numbers.Real) and not isinstance(t, np.ndarray)
         result = _core.fit_uncertainty(np.asarray(t, dtype=np.float64), self.r0, self.a, self.b, self.c,
                                        self.r0_fitted, self.c_fitted, self.unknowns_covariance, _scale(self.scale),
@@ -399,22 +434,28 @@ class Fit:
         return float(result) if scalar else result
 
     def conformity(self, nominal_r0: Optional[float] = None, element: str = "wire",
-                   coverage: float = DEFAULT_COVERAGE) -> "Conformity":
+                   coverage: Optional[float] = None) -> "Conformity":
         """The conformity of the points to the tolerance classes of IEC 60751:
         each point's deviation from the IEC curve with R0 = nominal_r0, its
         tightest class, and the sensor's class with its decision (ILAC-G8,
         with the points' uncertainties where given, expanded by coverage).
         nominal_r0 defaults to 50, 100, 200, 500 or 1000 ohms where the
-        fitted R0 lies within 1 % of one; ValueError otherwise."""
+        fitted R0 lies within 1 % of one; ValueError otherwise. coverage
+        defaults to the fit's k; uncertainties the fit scaled by its Birge
+        ratio are scaled here too."""
         if self.t is None or self.r is None:
             raise ValueError("Fit.conformity: this fit holds no points (made by vornconv.fit, it does)")
         nominal = _nominal_r0(nominal_r0, self.r0)
+        k = _number("coverage", coverage if coverage is not None else self.k if self.k is not None
+                    else DEFAULT_COVERAGE)
+        scaled = self.consistency is not None and self.consistency["scaled"]
         result = _core.conformity(self.t, self.r, self.u_t, self.u_r, nominal, _element(element), _scale(self.scale),
-                                  _number("coverage", coverage))
+                                  k, self.consistency["birge_ratio"] if scaled else 1.0,
+                                  self.consistent is False and not scaled)
         return Conformity(nominal_r0=nominal, element=element.lower(), **result)
 
     def plot(self, ax=None, *, nominal_r0: Optional[float] = None, element: str = "wire",
-             coverage: float = DEFAULT_COVERAGE):
+             coverage: Optional[float] = None):
         """Draws the deviation of the fitted curve from the IEC curve from
         -200 to 850 degC (dashed outside the span of the points), the points
         with their expanded uncertainties, and the band of each tolerance
@@ -476,18 +517,34 @@ class Conformity:
     classes: list
     """Each point's tightest class ("AA", "A", "B", "C"), or None."""
     sensor_class: Optional[str]
-    """The tightest class that holds at every point, all within its range."""
+    """The tightest class that passes over the points within its range;
+    else the tightest with a conditional pass; None where none does."""
     decision: str
-    """"pass", "conditional pass" or "fail"."""
+    """Its decision: "pass", "conditional pass"; where there is no class
+    "fail", "no decision" (U exceeds a tolerance) or "not assessable" (no
+    point lies in any class's range)."""
     tolerances: np.ndarray
-    """Each point's tolerance in the sensor's class; NaN without one."""
+    """Each point's tolerance in the sensor's class; NaN without one or outside its range."""
     decisions: list
-    """Each point's decision in the sensor's class."""
+    """Each point's decision in the sensor's class ("not assessable" outside its range)."""
+    class_decisions: list = dataclasses.field(default_factory=list)
+    """For each class from AA to C: a dict of its name ("class"), the points
+    within its range ("points"), their span and its decision over them."""
+    conditional_class: Optional[str] = None
+    """Where sensor_class passes: the tightest tighter class with a conditional pass."""
+    not_assessable: int = 0
+    """The points outside every class's range."""
+    simple_acceptance: bool = False
+    """Decided by the deviations alone: no uncertainty given."""
+    headline: str = ""
+    """The decision in words, with the spans the classes cover, as the converter prints it."""
 
     @property
     def summary(self) -> str:
-        """"class A, pass", "no class, fail"."""
-        return f"class {self.sensor_class}, {self.decision}" if self.sensor_class else f"no class, {self.decision}"
+        """"class A, pass", "no class, fail", "not assessable"."""
+        if self.sensor_class:
+            return f"class {self.sensor_class}, {self.decision}"
+        return self.decision if self.decision == "not assessable" else f"no class, {self.decision}"
 
 
 _ELEMENTS = list(_core.element_kind.__members__)
@@ -556,14 +613,19 @@ def read_points(text: str) -> Points:
 
 def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, u_t: Optional[npt.ArrayLike] = None,
         u_r: Optional[npt.ArrayLike] = None, r0: Optional[float] = None, scale: str = "C",
-        accept_implausible: bool = False) -> Fit:
+        accept_implausible: bool = False, coverage: Optional[float] = None,
+        coverage_probability: float = DEFAULT_COVERAGE_PROBABILITY, scale_by_birge: bool = False) -> Fit:
     """Fits R0 (unless r0 gives it), A, B, and C if a point lies below 0 degC,
     to calibration points: temperatures t in the scale, resistances r in
     ohms, and where given their standard uncertainties u_t (degrees of the
     scale) and u_r (ohms), both or neither. With as many points as unknowns
     the solution is exact; with more, the least-squares one, weighted by the
     uncertainties where given. This is the converter's own fit (vornconv
-    fit), with the same uncertainties.
+    fit), with the same uncertainties: k covers coverage_probability
+    (Student's t for the degrees of freedom without point uncertainties, the
+    normal distribution's with them) unless coverage gives k; with
+    scale_by_birge, stated uncertainties are multiplied by the Birge ratio
+    where it exceeds 1.
 
     Raises ValueError with the converter's message if the points are too
     few, cannot determine the unknowns, or give a curve that no platinum
@@ -579,7 +641,14 @@ def fit(t: npt.ArrayLike, r: npt.ArrayLike, *, u_t: Optional[npt.ArrayLike] = No
 
     def values(x):
         return None if x is None else np.asarray(x, dtype=np.float64).ravel()
-    result = _core.fit(values(t), values(r), values(u_t), values(u_r), scale_code, fixed, bool(accept_implausible))
+    k = None if coverage is None else _number("coverage", coverage)
+    if k is not None and _core.setting_problem("positive_factor", k) is not None:
+        raise ValueError(f"coverage: {_core.setting_problem('positive_factor', k)}, got {coverage!r}")
+    p = _number("coverage_probability", coverage_probability)
+    if _core.setting_problem("probability", p) is not None:
+        raise ValueError(f"coverage_probability: {_core.setting_problem('probability', p)}, got {coverage_probability!r}")
+    result = _core.fit(values(t), values(r), values(u_t), values(u_r), scale_code, fixed, bool(accept_implausible),
+                       k, p, bool(scale_by_birge))
     span = result.pop("span")
     with_u = u_t is not None
     return Fit(scale=scale, span=tuple(span), t=values(t), r=values(r), u_t=values(u_t) if with_u else None,

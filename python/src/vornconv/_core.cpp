@@ -284,7 +284,8 @@ py::array_t<double> matrix_array(const core::matrix4& m) {
 // (both, or neither), as a dict of what it gives.
 py::dict fit(const input_array& t, const input_array& r, std::optional<input_array> u_t,
              std::optional<input_array> u_r, core::scale_code scale, std::optional<double> r0,
-             bool accept_implausible) {
+             bool accept_implausible, std::optional<double> coverage, double coverage_probability,
+             bool scale_by_birge) {
     const py::ssize_t n = t.size();
     const bool weighted = u_t.has_value();
     if (r.size() != n || (weighted && (u_t->size() != n || u_r->size() != n))) {
@@ -298,7 +299,11 @@ py::dict fit(const input_array& t, const input_array& r, std::optional<input_arr
     for (py::ssize_t i = 0; i < n; ++i) {
         points.push_back({t.data()[i], r.data()[i], weighted ? u_t->data()[i] : 0.0, weighted ? u_r->data()[i] : 0.0});
     }
-    const auto calibrated = core::calibrate(points, {.fit = {scale, r0, weighted}, .coverage = core::default_coverage, .accept_implausible = accept_implausible});
+    const auto calibrated = core::calibrate(points, {.fit = {scale, r0, weighted},
+                                                     .coverage = coverage,
+                                                     .coverage_probability = coverage_probability,
+                                                     .scale_by_birge = scale_by_birge,
+                                                     .accept_implausible = accept_implausible});
     if (const auto* refusal = std::get_if<core::calibration_refusal>(&calibrated)) {
         throw py::value_error(refusal->message + (refusal->why == core::calibration_refusal::implausible ? " (accept_implausible=True fits anyway)" : ""));
     }
@@ -327,6 +332,38 @@ py::dict fit(const input_array& t, const input_array& r, std::optional<input_arr
     result["covariance"] = f.uncertainty_estimated ? py::object(matrix_array(f.covariance)) : none;
     result["u"] = f.uncertainty_estimated ? py::object(vector_array(std::vector<double>(k.u.begin(), k.u.end()))) : none;
     result["unknowns_covariance"] = f.uncertainty_estimated ? py::object(matrix_array(f.unknowns_covariance)) : none;
+    result["k"] = estimated(k.coverage);
+    result["coverage_probability"] = estimated(k.coverage_probability);
+    result["coverage_dof"] = k.coverage_dof ? py::object(py::int_(*k.coverage_dof)) : none;
+    result["consistent"] = k.consistency ? py::object(py::bool_(k.consistency->consistent)) : none;
+    if (k.consistency) {
+        py::dict check;
+        check["chi_squared"] = k.consistency->chi_squared;
+        check["dof"] = k.consistency->dof;
+        check["birge_ratio"] = k.consistency->birge_ratio;
+        check["probability"] = k.consistency->probability;
+        check["scaled"] = k.consistency->scaled;
+        check["text"] = core::consistency_text(*k.consistency);
+        result["consistency"] = check;
+    } else {
+        result["consistency"] = none;
+    }
+    result["coverage_text"] = core::coverage_text(k);
+    std::vector<double> u_curve, u_residual, u_residual_ohms, z;
+    py::array_t<bool> outliers(static_cast<py::ssize_t>(k.residuals.size()));
+    py::ssize_t at = 0;
+    for (const core::point_residual& p : k.residuals) {
+        u_curve.push_back(p.U_curve);
+        u_residual.push_back(p.U_residual);
+        u_residual_ohms.push_back(p.U_residual_ohms);
+        z.push_back(p.z);
+        outliers.mutable_data()[at++] = p.outlier;
+    }
+    result["U_curve_degrees"] = vector_array(u_curve);
+    result["U_residual_degrees"] = vector_array(u_residual);
+    result["U_residual_ohms"] = vector_array(u_residual_ohms);
+    result["z"] = vector_array(z);
+    result["outlier"] = outliers;
     return result;
 }
 
@@ -396,23 +433,35 @@ py::array_t<double> tolerance(const input_array& t, std::size_t k, core::element
 // against the IEC curve with R0 = nominal_r0.
 py::dict conformity(const input_array& t, const input_array& r, std::optional<input_array> u_t,
                     std::optional<input_array> u_r, double nominal_r0, core::element_kind element,
-                    core::scale_code scale, double coverage) {
+                    core::scale_code scale, double coverage, double uncertainty_scale, bool contradicted) {
     const bool with_u = u_t.has_value() && u_r.has_value();
     std::vector<core::calibration_point> points;
     for (py::ssize_t i = 0; i < t.size(); ++i) {
         points.push_back({t.data()[i], r.data()[i], with_u ? u_t->data()[i] : 0.0, with_u ? u_r->data()[i] : 0.0});
     }
-    const core::sensor_conformity c = core::conformity_of(points, {nominal_r0, element, scale, coverage, with_u});
+    const core::sensor_conformity c =
+        core::conformity_of(points, {nominal_r0, element, scale, coverage, with_u, uncertainty_scale, contradicted});
     const auto class_name = [](const std::optional<std::size_t>& k) -> py::object {
         return k ? py::object(py::str(std::string(core::tolerance_classes[*k].name))) : py::object(py::none());
     };
-    std::vector<double> deviations, uncertainties;
+    std::vector<double> deviations, uncertainties, tolerances;
     py::list classes, decisions;
     for (std::size_t i = 0; i < points.size(); ++i) {
         deviations.push_back(c.points[i].deviation);
         uncertainties.push_back(c.points[i].expanded_uncertainty);
         classes.append(class_name(c.points[i].tightest));
-        decisions.append(std::string(core::decision_name(c.decisions[i])));
+        decisions.append(std::string(core::decision_name(c.point_decision(i))));
+        tolerances.push_back(c.tolerance(i));
+    }
+    py::list per_class;
+    for (std::size_t k = 0; k < core::tolerance_classes.size(); ++k) {
+        const core::class_conformity& cc = c.classes[k];
+        py::dict entry;
+        entry["class"] = std::string(core::tolerance_classes[k].name);
+        entry["points"] = cc.points;
+        entry["span"] = py::make_tuple(cc.span_lo, cc.span_hi);
+        entry["decision"] = std::string(core::decision_name(cc.verdict));
+        per_class.append(entry);
     }
     py::dict result;
     result["deviations"] = vector_array(deviations);
@@ -420,8 +469,13 @@ py::dict conformity(const input_array& t, const input_array& r, std::optional<in
     result["classes"] = classes;
     result["sensor_class"] = class_name(c.sensor_class);
     result["decision"] = std::string(core::decision_name(c.verdict));
-    result["tolerances"] = vector_array(c.tolerances);
+    result["tolerances"] = vector_array(tolerances);
     result["decisions"] = decisions;
+    result["class_decisions"] = per_class;
+    result["conditional_class"] = class_name(c.conditional_class);
+    result["not_assessable"] = c.not_assessable;
+    result["simple_acceptance"] = c.simple_acceptance;
+    result["headline"] = core::conformity_headline(c, core::unit_of(scale));
     return result;
 }
 
@@ -628,6 +682,7 @@ PYBIND11_MODULE(_core, m) {
     m.attr("celsius") = core::scale_code{VORN_SCALE_CELSIUS};
     m.attr("default_range") = py::make_tuple(core::iec_range_lo, core::iec_range_hi);
     m.attr("default_coverage") = core::default_coverage;
+    m.attr("default_coverage_probability") = core::default_coverage_probability;
     m.attr("resistance_ufuncs") = make_ufuncs<ufunc_loops, true>("resistance", doc_resistance, arg_count - 1);
     m.attr("temperature_ufuncs") = make_ufuncs<ufunc_loops, false>("temperature", doc_temperature, arg_count - 1);
     m.attr("resistance_of_row_ufuncs") =
