@@ -87,13 +87,12 @@ points_or_error points_from_inputs(const options& o, vornconv::core::point_form 
 
 namespace {
 
-// The names of the coefficients, their units, and what the fit left out.
-struct coefficient_line {
-    std::string_view name;
-    double value;
-    std::string_view unit;  // after the number and a blank, or empty
-};
-
+// The fit as text. Numbers as a certificate states them: every U to two
+// significant digits, each residual and deviation to the decimal place of
+// its U, the coefficients to the digits that reproduce the fitted curve
+// within a twentieth of its least U; the points as they were read. With
+// --digits N, every number to N significant digits. The last line, the
+// options for the other commands, keeps the fitted doubles exactly.
 class fit_text {
 public:
     fit_text(const fit_printing& o, const calibration_points& p, const core::calibration& k, output& out)
@@ -115,72 +114,72 @@ public:
     }
 
 private:
-    void number(double x) { out_.number(x, o_.digits); }
+    bool digits_given() const { return o_.digits >= 0; }
+    // A value as read.
+    std::string given(double x) const {
+        return digits_given() ? core::significant_text(x, o_.digits) : core::number_text(x);
+    }
+    // An expanded uncertainty.
+    std::string uncertainty(double u) const { return core::significant_text(u, digits_given() ? o_.digits : 2); }
+    // A value beside its expanded uncertainty u.
+    std::string beside(double x, double u) const {
+        return digits_given() ? core::significant_text(x, o_.digits) : core::rounded_to(x, u);
+    }
+    // A statistic: two significant digits.
+    std::string statistic(double x) const { return core::significant_text(x, digits_given() ? o_.digits : 2); }
+    // Without a U, the shortest form that reads back as the fitted double.
+    std::string coefficient(double x) const {
+        return digits_given() ? core::significant_text(x, o_.digits)
+               : k_.coefficient_digits < 17 ? core::significant_text(x, k_.coefficient_digits)
+                                            : core::number_text(x);
+    }
+
+    // A column after the first.
+    void cell(const std::string& text) {
+        out_.put('\t');
+        out_.put(text);
+    }
+
+    static std::string with_unit(const std::string& number, std::string_view unit) {
+        return unit.empty() ? number : number + " " + std::string(unit);
+    }
 
     void coefficients() {
-        const std::array<double, 4>& u = k_.u;
         const double values[4] = {f_.r0, f_.a, f_.b, f_.c};
-        coefficient_line lines[4];
         for (std::size_t k = 0; k < 4; ++k) {
             const core::coefficient_entry& e = core::coefficient_entries[k];
-            lines[k] = {e.name, values[k], e.unit};
-        }
-        const auto unit = [&](std::string_view u) {
-            if (!u.empty()) {
-                out_.put(' ');
-                out_.put(u);
-            }
-        };
-        for (std::size_t k = 0; k < 4; ++k) {
-            out_.put(lines[k].name);
+            out_.put(e.name);
             out_.put(" = ");
             if (k == 3 && !f_.c_fitted) {
                 out_.put("0 (not fitted: no point below 0 degC)\n");
                 continue;
             }
-            number(lines[k].value);
-            unit(lines[k].unit);
             if (k == 0 && !f_.r0_fitted) {
-                out_.put(" (fixed)");
-            } else if (f_.uncertainty_estimated) {
-                out_.put(", u(");
-                out_.put(lines[k].name);
-                out_.put(") = ");
-                number(u[k]);
-                unit(lines[k].unit);
+                out_.put(with_unit(given(values[k]), e.unit) + " (fixed)\n");
+                continue;
+            }
+            out_.put(with_unit(coefficient(values[k]), e.unit));
+            if (f_.uncertainty_estimated) {
+                out_.put(", U(" + std::string(e.name) + ") = " + with_unit(uncertainty(k_.coverage * k_.u[k]), e.unit));
             }
             out_.put('\n');
         }
-        for (const coefficient_line& line : {coefficient_line{"alpha", f_.alpha, core::coefficient_entries[1].unit},
-                                             coefficient_line{"delta", f_.delta, ""},
-                                             coefficient_line{"beta", f_.beta, ""}}) {
-            out_.put(line.name);
-            out_.put(" = ");
-            number(line.value);
-            unit(line.unit);
-            out_.put('\n');
-        }
+        out_.put("alpha = " + with_unit(coefficient(f_.alpha), core::coefficient_entries[1].unit) + "\n");
+        out_.put("delta = " + coefficient(f_.delta) + "\n");
+        out_.put("beta = " + coefficient(f_.beta) + "\n");
     }
 
     void statistics() {
-        out_.put("\ncalibrated span: ");
-        number(f_.span_lo);
-        out_.put(" to ");
-        number(f_.span_hi);
-        out_.put(" " + unit_ + "\n");
-        out_.put("degrees of freedom: " + std::to_string(f_.dof) + "; RMS residual: ");
-        number(f_.rms_residual_ohms);
-        out_.put(" " + ohm_ + ", ");
-        number(f_.rms_residual_degrees);
-        out_.put(" " + unit_);
-        out_.put('\n');
+        out_.put("\ncalibrated span: " + given(f_.span_lo) + " to " + given(f_.span_hi) + " " + unit_ + "\n");
+        out_.put("degrees of freedom: " + std::to_string(f_.dof) + "; RMS residual: " +
+                 statistic(f_.rms_residual_ohms) + " " + ohm_ + ", " + statistic(f_.rms_residual_degrees) + " " +
+                 unit_ + "\n");
         if (k_.consistency) {
             out_.put("consistency: " + core::consistency_text(*k_.consistency) + "\n");
             if (!k_.consistency->consistent) {
-                const std::string warning = core::consistency_warning(*k_.consistency) +
-                                            (k_.consistency->scaled ? std::string()
-                                                                    : "; --scale-by-birge scales them by the Birge ratio");
-                out_.put("warning: " + warning + "\n");
+                out_.put("warning: " + core::consistency_warning(*k_.consistency) +
+                         (k_.consistency->scaled ? std::string() : "; --scale-by-birge scales them by the Birge ratio") +
+                         "\n");
             }
         }
         if (!f_.uncertainty_estimated) {
@@ -224,54 +223,37 @@ private:
         }
         out_.put('\n');
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
-            number(p_.points[i].t);
-            out_.put('\t');
-            number(p_.points[i].r);
-            out_.put('\t');
-            const core::point_residual& residual = k_.residuals[i];
-            number(residual.ohms);
-            out_.put('\t');
-            number(residual.degrees);
+            const core::point_residual& r = k_.residuals[i];
+            out_.put(given(p_.points[i].t) + "\t" + given(p_.points[i].r) + "\t");
+            out_.put(beside(r.ohms, r.U_residual_ohms) + "\t" + beside(r.degrees, r.U_residual));
             if (f_.weighted) {
-                out_.put('\t');
-                number(residual.u_eff_ohms);
+                cell(statistic(r.u_eff_ohms));
             }
             if (f_.uncertainty_estimated) {
+                cell(uncertainty(r.U_curve));
+                cell(uncertainty(r.U_residual));
                 out_.put('\t');
-                number(residual.U_curve);
-                out_.put('\t');
-                number(residual.U_residual);
-                out_.put('\t');
-                if (std::isnan(residual.z)) {
-                    out_.put('-');  // the point alone sets the curve there: its residual is 0 by construction
-                } else {
-                    out_.number(residual.z, o_.digits < 0 ? 2 : o_.digits);
-                }
-                if (residual.outlier) {
+                // Where the point alone sets the curve, its residual is 0
+                // by construction and has no z.
+                out_.put(std::isnan(r.z) ? std::string("-") : core::number_text(r.z, digits_given() ? o_.digits : 2));
+                if (r.outlier) {
                     out_.put("\tpossible outlier");
                 }
             }
             out_.put('\n');
         }
-        out_.put("\nlargest residual: ");
-        number(k_.largest_residual_ohms);
-        out_.put(" " + ohm_ + ", ");
-        number(k_.largest_residual_degrees);
-        out_.put(" " + unit_ + "\n");
+        out_.put("\nlargest residual: " + statistic(k_.largest_residual_ohms) + " " + ohm_ + ", " +
+                 statistic(k_.largest_residual_degrees) + " " + unit_ + "\n");
     }
 
     void expanded_uncertainties() {
         if (!f_.uncertainty_estimated) {
             return;
         }
-        out_.put("\nexpanded uncertainty of the fitted curve, " + core::coverage_text(k_) + ":\nt_" + unit_ + "\tU_" + unit_ + "\tU_" + ohm_ + "\n");
+        out_.put("\nexpanded uncertainty of the fitted curve, " + core::coverage_text(k_) + ":\nt_" + unit_ + "\tU_" +
+                 unit_ + "\tU_" + ohm_ + "\n");
         for (const core::span_uncertainty& row : k_.across_span) {
-            number(row.t);
-            out_.put('\t');
-            number(row.U_degrees);
-            out_.put('\t');
-            number(row.U_ohms);
-            out_.put('\n');
+            out_.put(given(row.t) + "\t" + uncertainty(row.U_degrees) + "\t" + uncertainty(row.U_ohms) + "\n");
         }
     }
 

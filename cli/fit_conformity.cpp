@@ -40,12 +40,17 @@ void print_conformity_text(const core::calibration_conformity& c, const calibrat
     out.put("t_" + unit + "\tdeviation_" + unit + (with_u ? "\tU_" + unit : std::string()) + "\tclass\n");
     for (std::size_t i = 0; i < p.points.size(); ++i) {
         const core::point_conformity& point = c.result.points[i];
-        out.number(p.points[i].t, digits);
+        const auto shown = [&](double x, std::string certificate) {
+            return digits >= 0 ? core::significant_text(x, digits) : certificate;
+        };
+        out.put(shown(p.points[i].t, core::number_text(p.points[i].t)));
         out.put('\t');
-        out.number(point.deviation, digits);
+        // Beside its U, to U's decimal place; without one, to 0.1 mK.
+        out.put(shown(point.deviation, with_u ? core::rounded_to(point.deviation, point.expanded_uncertainty)
+                                              : core::number_text(point.deviation, 4)));
         if (with_u) {
             out.put('\t');
-            out.number(point.expanded_uncertainty, digits);
+            out.put(shown(point.expanded_uncertainty, core::significant_text(point.expanded_uncertainty, 2)));
         }
         out.put('\t');
         out.put(class_name(point.tightest));
@@ -59,9 +64,9 @@ void print_conformity_text(const core::calibration_conformity& c, const calibrat
         out.put(std::to_string(cc.points));
         out.put('\t');
         if (cc.points > 0) {
-            out.number(cc.span_lo, digits);
+            out.put(core::number_text(cc.span_lo));
             out.put(" to ");
-            out.number(cc.span_hi, digits);
+            out.put(core::number_text(cc.span_hi));
         } else {
             out.put("-");
         }

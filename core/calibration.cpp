@@ -3,10 +3,13 @@
 
 #include "conversions.h"
 #include "numbers.h"
+#include "round_temperatures.h"
 #include "sensor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
 #include <limits>
 
 namespace vornconv::core {
@@ -102,12 +105,52 @@ void uncertainty_across_span(calibration& c, scale_code scale) {
     if (!f.uncertainty_estimated) {
         return;
     }
-    const int last = span_uncertainty_rows - 1;
-    for (int i = 0; i <= last; ++i) {
-        const double t = i == last ? f.span_hi : f.span_lo + (f.span_hi - f.span_lo) * i / static_cast<double>(last);
+    for (const double t : round_temperatures(f.span_lo, f.span_hi, span_uncertainty_round_rows)) {
         c.across_span.push_back(
             {t, c.coverage * temperature_uncertainty(f, t, scale), c.coverage * resistance_uncertainty(f, t, scale)});
     }
+}
+
+// The fewest significant digits, from 4, of R0 (where fitted), A, B and C
+// whose curve stays within a twentieth of the fitted curve's least U across
+// the span, in degrees, at the span's ends, every point, and 200 steps
+// between.
+int coefficient_digits(const calibration& c, scale_code scale) {
+    const fitted_coefficients& f = c.fit;
+    if (!f.uncertainty_estimated || !(c.coverage > 0.0)) {
+        return 17;
+    }
+    std::vector<double> ts;
+    for (int i = 0; i <= 200; ++i) {
+        ts.push_back(i == 200 ? f.span_hi : f.span_lo + (f.span_hi - f.span_lo) * i / 200.0);
+    }
+    for (const calibration_point& p : c.points) {
+        ts.push_back(p.t);
+    }
+    double least_u = std::numeric_limits<double>::infinity();
+    for (const double t : ts) {
+        least_u = std::min(least_u, c.coverage * temperature_uncertainty(f, t, scale));
+    }
+    if (!(least_u > 0.0)) {
+        return 17;
+    }
+    const coefficient_set fitted{f.a, f.b, f.c};
+    for (int digits = 4; digits < 17; ++digits) {
+        const coefficient_set near{rounded_to_significant(f.a, digits), rounded_to_significant(f.b, digits),
+                                    rounded_to_significant(f.c, digits)};
+        const double r0 = f.r0_fitted ? rounded_to_significant(f.r0, digits) : f.r0;
+        bool within = true;
+        for (std::size_t i = 0; i < ts.size() && within; ++i) {
+            const double celsius = to_celsius(ts[i], scale);
+            const double ohms = cvd_resistance(celsius, near, r0) - cvd_resistance(celsius, fitted, f.r0);
+            const double degrees = difference_from_celsius(ohms / resistance_slope(celsius, fitted, f.r0), scale);
+            within = std::fabs(degrees) <= least_u / 20.0;
+        }
+        if (within) {
+            return digits;
+        }
+    }
+    return 17;
 }
 
 }  // namespace
@@ -153,6 +196,7 @@ std::variant<calibration, calibration_refusal> calibrate(const std::vector<calib
     standard_uncertainties(c);
     point_residuals(c, settings.fit.scale);
     uncertainty_across_span(c, settings.fit.scale);
+    c.coefficient_digits = coefficient_digits(c, settings.fit.scale);
     return c;
 }
 

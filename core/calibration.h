@@ -101,7 +101,8 @@ struct span_uncertainty {
     double U_ohms;     // k u of its resistance
 };
 
-inline constexpr int span_uncertainty_rows = 10;
+// The round temperatures between the span's ends that U is tabulated at, at most.
+inline constexpr int span_uncertainty_round_rows = 20;
 
 struct calibration {
     std::vector<calibration_point> points;
@@ -123,9 +124,14 @@ struct calibration {
     std::vector<point_residual> residuals;
     double largest_residual_ohms;    // in magnitude
     double largest_residual_degrees;
-    // span_uncertainty_rows evenly spaced temperatures across the span, its
-    // ends included; empty where no uncertainty was estimated.
+    // The span's ends and the round temperatures between them
+    // (round_temperatures); empty where no uncertainty was estimated.
     std::vector<span_uncertainty> across_span;
+    // The significant digits that the coefficients A, B, C (and a fitted
+    // R0) are printed to on a certificate: the fewest, from 4, with which
+    // the curve of the rounded coefficients stays within a twentieth of the
+    // fitted curve's smallest U over the span; 17 where no U was estimated.
+    int coefficient_digits;
     // Where the settings asked for it and a nominal R0 was given or found;
     // else, where they asked, why it was not assessed.
     std::optional<calibration_conformity> conformity;

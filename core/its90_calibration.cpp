@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "coverage_statistics.h"
+#include "round_temperatures.h"
 #include "scales.h"
 
 namespace vornconv::core::its90 {
@@ -212,33 +213,7 @@ std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_
     const subrange& s = *c.range;
     const double lo = scale == VORN_SCALE_KELVIN ? s.lo : from_celsius(s.lo_celsius, scale);
     const double hi = scale == VORN_SCALE_KELVIN ? s.hi : from_celsius(s.hi_celsius, scale);
-    // The step m 10^e, m 1, 2 or 5; each temperature n m 10^e made from
-    // whole numbers by one multiplication or division, so that it is the
-    // double nearest the round decimal.
-    const double mantissas[3] = {1.0, 2.0, 5.0};
-    int e = -3;
-    std::size_t m = 0;
-    const auto power = [](int e) {
-        double p = 1.0;
-        for (int k = 0; k < (e < 0 ? -e : e); ++k) {
-            p = p * 10.0;
-        }
-        return p;
-    };
-    const auto at = [&](double n) { return e >= 0 ? n * mantissas[m] * power(e) : n * mantissas[m] / power(e); };
-    while ((hi - lo) / at(1.0) > 25.0) {
-        m = (m + 1) % 3;
-        e += m == 0 ? 1 : 0;
-    }
-    const double step = at(1.0);
-    std::vector<double> ts{lo};
-    for (double n = std::floor(lo / step) + 1.0; at(n) < hi; n = n + 1.0) {
-        const double t = at(n);
-        if (t - lo > step * 1e-6 && hi - t > step * 1e-6) {
-            ts.push_back(t);
-        }
-    }
-    ts.push_back(hi);
+    std::vector<double> ts = round_temperatures(lo, hi, 25);
     std::vector<uncertainty_row> rows;
     for (const double t : ts) {
         const double kelvin = scale == VORN_SCALE_KELVIN ? t : to_kelvin(t, scale);

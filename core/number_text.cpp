@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <utility>
 
 #include "numbers.h"
-#include <cstdlib>
 
 namespace vornconv::core {
 
@@ -108,18 +106,91 @@ std::string number_text(double x, int digits) {
     return std::string(text, format_number(text, x, digits));
 }
 
+namespace {
+
+// |x|'s shortest decimal rounded half away from zero to `significant`
+// digits: the digits and the power of ten of the first (9.96e-5 to two
+// digits is 1.0e-4: "10", -4).
+std::pair<std::string, int> significant_digits(double x, int significant) {
+    char shortest[32];
+    const std::to_chars_result written =
+        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(x), std::chars_format::scientific);
+    std::string digits;
+    const char* c = shortest;
+    for (; c < written.ptr && *c != 'e'; ++c) {
+        if (*c != '.') {
+            digits += *c;
+        }
+    }
+    int exponent = 0;
+    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), written.ptr, exponent);
+    const std::size_t n = static_cast<std::size_t>(significant);
+    if (digits.size() > n) {
+        const bool up = digits[n] >= '5';
+        digits.resize(n);
+        for (std::size_t k = n; up && k-- > 0;) {
+            if (digits[k] != '9') {
+                ++digits[k];
+                break;
+            }
+            digits[k] = '0';
+            if (k == 0) {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++exponent;
+            }
+        }
+    }
+    digits.resize(n, '0');
+    return {digits, exponent};
+}
+
+}  // namespace
+
 int decimals_for(double x, int significant) {
     if (!std::isfinite(x) || x == 0.0 || significant < 1) {
         return 0;
     }
-    // The exponent of x rounded to its digits, as %e rounds it.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", std::min(significant, 17) - 1, x);
-    const char* e = std::strchr(text, 'e');
-    const int exponent = e != nullptr ? std::atoi(e + 1) : 0;
-    return std::clamp(significant - 1 - exponent, 0, 30);
+    const int n = std::min(significant, 17);
+    return std::clamp(n - 1 - significant_digits(x, n).second, 0, 30);
 }
 
-std::string significant_text(double x, int significant) { return number_text(x, decimals_for(x, significant)); }
+std::string significant_text(double x, int significant) {
+    if (!std::isfinite(x) || x == 0.0 || significant < 1) {
+        return number_text(x, std::isfinite(x) && x == 0.0 ? 0 : -1);
+    }
+    const auto [digits, exponent] = significant_digits(x, std::min(significant, 17));
+    if (exponent >= -4) {
+        return number_text(x, decimals_for(x, significant));
+    }
+    // d.ddde-XX, as C's %e writes it.
+    std::string text = x < 0.0 ? "-" : "";
+    text += digits.substr(0, 1);
+    if (digits.size() > 1) {
+        text += '.';
+        text += digits.substr(1);
+    }
+    text += exponent > -10 ? "e-0" : "e-";
+    text += std::to_string(-exponent);
+    return text;
+}
+
+double rounded_to_significant(double x, int significant) {
+    if (!std::isfinite(x) || x == 0.0) {
+        return x;
+    }
+    const auto [digits, exponent] = significant_digits(x, std::clamp(significant, 1, 17));
+    std::string text = x < 0.0 ? "-" : "";
+    text += digits;
+    text += 'e';
+    text += std::to_string(exponent - static_cast<int>(digits.size()) + 1);
+    // strtod rounds correctly, as reading numbers does (the WebAssembly
+    // build's library has no from_chars for doubles).
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::string rounded_to(double x, double u) {
+    return std::isfinite(u) && u > 0.0 ? number_text(x, decimals_for(u, 2)) : number_text(x);
+}
 
 }  // namespace vornconv::core

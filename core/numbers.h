@@ -52,7 +52,18 @@ std::string number_text(double x, int digits = -1);
 int decimals_for(double x, int significant);
 
 // x to `significant` digits: fixed notation with decimals_for(x,
-// significant) decimals (never fewer digits than x's whole part has).
+// significant) decimals (never fewer digits than x's whole part has), or
+// below 1e-4 in magnitude scientific notation ("7.0e-05"). NaN and the
+// infinities as number_text writes them.
 std::string significant_text(double x, int significant);
+
+// x rounded to `significant` digits (its shortest decimal rounded half away
+// from zero), as the double nearest them.
+double rounded_to_significant(double x, int significant);
+
+// x as a certificate states it beside its expanded uncertainty u: to the
+// decimal place of u's second significant digit (the GUM's rule), u itself
+// to two significant digits. Where u is 0, NaN or infinite, x's shortest form.
+std::string rounded_to(double x, double u);
 
 }  // namespace vornconv::core

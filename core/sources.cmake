@@ -21,6 +21,7 @@ set(vornconv_core_sources
   polynomial_curve.cpp
   portable_math.cpp
   quoted_text.cpp
+  round_temperatures.cpp
   scales.cpp
   table_grid.cpp
   table_text.cpp

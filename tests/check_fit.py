@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from decimal import ROUND_HALF_UP, Decimal
 from fractions import Fraction
 
 from readme_snippets import snippets
@@ -456,6 +457,85 @@ class Plausibility(unittest.TestCase):
             # resistance and table check the temperature.
             status, _, err = run(["resistance", "--calibration", path, "--", "-5", "500"])
             self.assertEqual(2, err.count("outside the calibrated span"))
+
+
+def two_digits(u):
+    """U to two significant digits, and the decimals of its second digit (None for 0: a point that alone sets
+    the curve, whose residual prints whole)."""
+    if u == 0:
+        return "0", None
+    mantissa, exponent = f"{u:.1e}".split("e")
+    decimals = 1 - int(exponent)
+    text = f"{u:.1e}" if int(exponent) < -4 else str(Decimal(repr(u)).quantize(Decimal(1).scaleb(-decimals),
+                                                                              rounding=ROUND_HALF_UP))
+    return text, decimals
+
+
+def to_decimals(x, decimals):
+    """x's shortest decimal rounded half away from zero; None decimals: the shortest itself."""
+    if decimals is None:
+        return repr(x)[:-2] if repr(x).endswith(".0") else repr(x)
+    rounded = Decimal(repr(x)).quantize(Decimal(1).scaleb(-decimals), rounding=ROUND_HALF_UP)
+    return str(abs(rounded) if rounded == 0 else rounded)  # never -0
+
+
+class Rounding(unittest.TestCase):
+    """The text rounds as a certificate does: every U to two significant
+    digits, each residual to the decimal place of its U, the coefficients
+    to digits that keep the curve within a twentieth of its least U."""
+
+    def fits(self, stdin, *args):
+        status, text, _ = run(["fit", *args], stdin)
+        self.assertEqual(0, status)
+        status, js, _ = run(["fit", "--format", "json", *args], stdin)
+        return text.splitlines(), json.loads(js)
+
+    def data(self, name):
+        with open(os.path.join(os.path.dirname(README), "tests", "data", name), encoding="utf-8") as f:
+            return f.read()
+
+    def test_residuals_and_their_uncertainties(self):
+        for name, args in (("pt100_calibration.csv", []), ("pt100_calibration.csv", ["--scale-by-birge"]),
+                           ("pt1000_film_calibration.csv", ["--element", "film"])):
+            with self.subTest(name=name, args=args):
+                lines, result = self.fits(self.data(name), *args)
+                header = next(i for i, line in enumerate(lines) if line.startswith("t_degC\tR_ohm\tresidual_ohm"))
+                for line, p in zip(lines[header + 1:], result["points"]):
+                    cells = line.split("\t")
+                    u_ohms, d_ohms = two_digits(p["U_residual_ohms"])
+                    u_deg, d_deg = two_digits(p["U_residual_degrees"])
+                    self.assertEqual([to_decimals(p["residual_ohms"], d_ohms), to_decimals(p["residual_degrees"], d_deg),
+                                      two_digits(p["U_curve_degrees"])[0], u_deg], cells[2:4] + cells[5:7], line)
+
+    def test_coefficients_reproduce_the_curve_within_a_twentieth_of_u(self):
+        for stdin in (self.data("pt100_calibration.csv"), self.data("pt1000_film_calibration.csv"),
+                      snippets(README)["calibration.csv"]):
+            lines, result = self.fits(stdin)
+            printed = {line.split(" = ")[0]: Fraction(line.split(" = ")[1].split()[0].rstrip(","))
+                       for line in lines[:4]}
+            exact = {key: Fraction(result[key.lower()]) for key in ("R0", "A", "B", "C")}
+            v = [[Fraction(x) for x in row] for row in result["covariance"]]
+            lo, hi = (Fraction(x) for x in result["span"])
+
+            def curve(c, t):
+                return c["R0"] * (1 + c["A"] * t + c["B"] * t * t + (c["C"] * (t - 100) * t ** 3 if t < 0 else 0))
+
+            worst, least_u = Fraction(0), None
+            for i in range(201):
+                t = lo + (hi - lo) * i / 200
+                g = [curve(exact, t) / exact["R0"], exact["R0"] * t, exact["R0"] * t * t,
+                     exact["R0"] * (t - 100) * t ** 3 if t < 0 else 0]
+                slope = exact["R0"] * (exact["A"] + 2 * exact["B"] * t +
+                                       (exact["C"] * (4 * t ** 3 - 300 * t * t) if t < 0 else 0))
+                u = float(sum(g[a] * v[a][b] * g[b] for a in range(4) for b in range(4))) ** 0.5 / float(slope)
+                least_u = result["k"] * u if least_u is None else min(least_u, result["k"] * u)
+                worst = max(worst, abs(curve(printed, t) - curve(exact, t)) / slope)
+            self.assertLessEqual(float(worst), least_u / 20)
+            self.assertLess(len(lines[1].split(" = ")[1].split()[0]), 17)
+
+    def test_digits_are_significant(self):
+        lines, _ = self.fits(self.data("pt100_calibration.csv"), "--digits", "4")
+        self.assertTrue(lines[2].startswith("B = -5.799e-07 /degC^2, U(B) = 1.451e-09"), lines[2])
 
 
 class ReadmeExample(unittest.TestCase):

@@ -92,3 +92,37 @@ TEST(NumberPrinting, ShortestOrFixed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberPrinting, CertificateRounding) {
+    namespace core = vornconv::core;
+    const struct {
+        double x;
+        int digits;
+        const char* significant;
+        double rounded;
+    } cases[] = {
+        {0.0004157205627064426, 2, "0.00042", 0.00042},
+        {0.000995, 2, "0.0010", 0.001},   // the carry makes one more decimal place
+        {9.96e-5, 2, "0.00010", 1e-4},    // and takes it out of scientific notation's range
+        {7.015759047456951e-05, 2, "7.0e-05", 7.0e-05},
+        {-5.799064735037848e-07, 4, "-5.799e-07", -5.799e-07},
+        {2.3976349999999997, 3, "2.40", 2.40},  // its shortest decimal 2.397635 rounds up
+        {1291.05, 5, "1291.1", 1291.1},
+        {1234.0, 2, "1234", 1200.0},  // no fewer digits than the whole part has
+        {-0.0004, 1, "-0.0004", -0.0004},
+        {0.0, 2, "0", 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.significant, core::significant_text(c.x, c.digits)) << c.x;
+        EXPECT_EQ(c.rounded, core::rounded_to_significant(c.x, c.digits)) << c.x;
+    }
+    // Beside an uncertainty: to the decimal place of its second digit.
+    EXPECT_EQ("-0.0013", core::rounded_to(-0.0013021265999032395, 0.0017140982280755652));
+    EXPECT_EQ("0.093", core::rounded_to(0.09327714890692142, 0.020027627385740314));
+    EXPECT_EQ("0.000", core::rounded_to(-0.0004, 0.099));  // never -0
+    EXPECT_EQ("0.25", core::rounded_to(0.25, std::nan("")));
+}
+
+}  // namespace
