@@ -16,7 +16,7 @@ points_or_error points_from_arguments(const std::vector<std::string_view>& argum
         }
     }
     const vornconv::core::points_read read = reader.result();
-    return calibration_points{read.points, read.with_uncertainties};
+    return calibration_points{read.points, read.with_uncertainties, {}};
 }
 
 points_or_error points_from_file(std::FILE* file, std::string_view source, vornconv::core::point_form form) {
@@ -36,7 +36,7 @@ points_or_error points_from_file(std::FILE* file, std::string_view source, vornc
         return failure{"cannot read the points", exit_bad_values};
     }
     const vornconv::core::points_read read = reader.result();
-    return calibration_points{read.points, read.with_uncertainties};
+    return calibration_points{read.points, read.with_uncertainties, read.leading_comments};
 }
 
 }  // namespace vornconv_cli

@@ -22,6 +22,7 @@ using vornconv::core::calibration_point;
 struct calibration_points {
     std::vector<calibration_point> points;
     bool with_uncertainties = false;  // every point gave u_T and u_R
+    std::vector<std::string> leading_comments;  // the # lines before the first point
 };
 
 // The points, or the failure of why not: a bad point (exit status 1), or

@@ -2,7 +2,9 @@
 #include "calibration_report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -29,6 +31,39 @@ std::string degrees(core::scale_code scale) { return std::string(core::symbol_of
 const std::string ohm(core::symbol_ohm);
 
 std::string num(double x) { return std::isfinite(x) ? number_text(x) : std::string("\u2014"); }
+
+// An expanded uncertainty, to two significant digits.
+std::string unc(double u) { return std::isfinite(u) ? core::significant_text(u, 2) : std::string("\u2014"); }
+
+// A value beside its expanded uncertainty, to the decimal place of its
+// second digit.
+std::string beside(double x, double u) { return std::isfinite(x) ? core::rounded_to(x, u) : std::string("\u2014"); }
+
+// Text for a CSS string: quotes, backslashes and what could end the style
+// element escaped, control characters left out.
+std::string css_string(std::string_view text) {
+    std::string s = "\"";
+    for (const char ch : text) {
+        if (ch == '"' || ch == '\\') {
+            s += '\\';
+            s += ch;
+        } else if (ch == '<') {
+            s += "\\3c ";
+        } else if (static_cast<unsigned char>(ch) >= 0x20) {
+            s += ch;
+        }
+    }
+    return s + "\"";
+}
+
+// Today as YYYY-MM-DD (UTC).
+std::string today() {
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                  static_cast<unsigned>(day.day()));
+    return text;
+}
 
 std::string cell(const std::string& text) { return "<td>" + text + "</td>"; }
 
@@ -62,7 +97,9 @@ std::string command_line(std::span<const std::string_view> arguments) {
 }
 
 const char* const style = R"(
-@page { size: A4; margin: 14mm 14mm 16mm 14mm; }
+@page { size: A4; margin: 14mm 14mm 18mm 14mm;
+  @bottom-right { content: "page " counter(page) " of " counter(pages); font: 8pt "DejaVu Sans", Arial, sans-serif; }
+}
 * { box-sizing: border-box; }
 body { font: 10pt/1.4 "DejaVu Sans", "Liberation Sans", Arial, sans-serif; color: #111; margin: 0; }
 main { max-width: 182mm; margin: 0 auto; padding: 6mm 0; }
@@ -100,6 +137,10 @@ svg .band-AA { fill: rgba(46, 160, 67, 0.22); stroke: rgb(46, 160, 67); }
 svg .band-A { fill: rgba(46, 120, 200, 0.14); stroke: rgb(46, 120, 200); }
 svg .band-B { fill: rgba(230, 160, 20, 0.11); stroke: rgb(230, 160, 20); }
 svg .band-C { fill: rgba(200, 60, 60, 0.08); stroke: rgb(200, 60, 60); }
+table { max-width: 100%; }
+.warning { border-left: 3px solid #111; padding-left: 3mm; }
+.statement { font-size: 9pt; }
+.signature { margin-top: 14mm; border-top: 1px solid #111; width: 80mm; padding-top: 1mm; font-size: 9pt; }
 footer { margin-top: 6mm; font-size: 8.5pt; color: #333; border-top: 1px solid #999; padding-top: 2mm; }
 )";
 
@@ -176,19 +217,74 @@ public:
         const std::string verdict =
             conformity_ ? core::verdict_text(conformity_->result) : std::string("conformity not assessed");
         html += "<title>Calibration report: R0 " + num(f_.r0) + " " + ohm + ", " + html_escaped(verdict) +
-                "</title>\n<style>" + style + "</style>\n</head>\n<body>\n<main>\n";
-        html += "<h1>Calibration report</h1>\n";
+                "</title>\n<style>" + style + number_in_margin() + "</style>\n</head>\n<body>\n<main>\n";
+        html += "<h1>Calibration certificate</h1>\n" + certificate();
         html += "<p class=\"verdict\" id=\"verdict\">" + html_escaped(headline()) + "</p>\n";
         if (cal_.consistency && !cal_.consistency->consistent) {
             html += "<p class=\"warning\" id=\"consistency-warning\"><strong>" +
                     html_escaped(core::consistency_warning(*cal_.consistency)) + "</strong></p>\n";
         }
-        html += settings() + coefficients() + points() + residual_plot() +
-                (conformity_ ? deviation_plot() + conformity() : not_assessed()) + calibration_table() + footer();
+        html += settings() + coefficients() + points() + residuals() + residual_plot() +
+                (conformity_ ? deviation_plot() + conformity() : not_assessed()) + calibration_table() + statement() +
+                footer();
         return html + "</main>\n</body>\n</html>\n";
     }
 
 private:
+    // The certificate's number on every printed page, where given.
+    std::string number_in_margin() const {
+        if (o_.certificate.number.empty()) {
+            return "";
+        }
+        return "@page { @bottom-left { content: " + css_string("Certificate " + std::string(o_.certificate.number)) +
+               "; font: 8pt \"DejaVu Sans\", Arial, sans-serif; } }\n";
+    }
+
+    // What the certificate states of itself: each field given, the item
+    // from the points' leading # lines where not given, the issue date today
+    // where not given.
+    std::string certificate() const {
+        const certificate_fields& c = o_.certificate;
+        std::string s = "<section id=\"certificate\">\n<table class=\"facts\">\n";
+        const auto fact = [&](std::string_view name, const std::string& value) {
+            s += "<tr><th scope=\"row\">";
+            s += name;
+            s += "</th><td>" + value + "</td></tr>\n";
+        };
+        const auto given = [&](std::string_view name, std::string_view value) {
+            if (!value.empty()) {
+                fact(name, html_escaped(value));
+            }
+        };
+        given("Certificate number", c.number);
+        given("Customer", c.customer);
+        if (!c.item.empty()) {
+            fact("Item", html_escaped(c.item));
+        } else if (!p_.leading_comments.empty()) {
+            std::string item;
+            for (const std::string& line : p_.leading_comments) {
+                item += (item.empty() ? "" : "<br>") + html_escaped(line);
+            }
+            fact("Item", item);
+        }
+        given("Date of calibration", c.calibration_date);
+        fact("Date of issue", html_escaped(c.issue_date.empty() ? today() : std::string(c.issue_date)));
+        given("Reference standard and traceability", c.reference);
+        given("Method", c.method);
+        given("Measuring current", c.current);
+        given("Conditions", c.conditions);
+        return s + "</table>\n</section>\n";
+    }
+
+    std::string statement() const {
+        std::string s = "<section id=\"statement\">\n<p class=\"statement\">" +
+                        html_escaped(core::uncertainty_statement(cal_)) + "</p>\n";
+        s += "<p class=\"signature\" id=\"signatory\">" +
+             (o_.certificate.signatory.empty() ? std::string("signature") : html_escaped(o_.certificate.signatory)) +
+             "</p>\n";
+        return s + "</section>\n";
+    }
+
     std::string settings() const {
         std::string s = "<section id=\"settings\">\n<h2>Sensor and settings</h2>\n<table class=\"facts\">\n";
         const auto fact = [&](std::string_view name, const std::string& value) {
@@ -217,17 +313,18 @@ private:
 
     std::string coefficients() const {
         std::string s = "<section id=\"coefficients\">\n<h2>Coefficients</h2>\n<table>\n";
-        s += header_cells({"", "value", "U (k = " + num(k_) + ")", "unit"});
+        s += header_cells({"", "value", "U (k = " + core::significant_text(k_, 3) + ")", "unit"});
         const double values[4] = {f_.r0, f_.a, f_.b, f_.c};
         for (std::size_t k = 0; k < 4; ++k) {
             std::string u;
             if ((k == 0 && !f_.r0_fitted) || (k == 3 && !f_.c_fitted)) {
                 u = k == 0 ? "fixed" : "not fitted";
             } else {
-                u = f_.uncertainty_estimated ? num(k_ * cal_.u[k]) : "not estimated";
+                u = f_.uncertainty_estimated ? unc(k_ * cal_.u[k]) : "not estimated";
             }
             const core::coefficient_entry& e = core::coefficient_entries[k];
-            s += "<tr><th scope=\"row\" class=\"text\">" + std::string(e.name) + "</th>" + cell(num(values[k])) +
+            const std::string value = (k == 0 && !f_.r0_fitted) ? num(values[k]) : core::coefficient_text(cal_, values[k]);
+            s += "<tr><th scope=\"row\" class=\"text\">" + std::string(e.name) + "</th>" + cell(value) +
                  cell(u) + "<td class=\"text\">" + std::string(e.symbol) + "</td></tr>\n";
         }
         s += "</table>\n<table class=\"facts\">\n";
@@ -236,10 +333,11 @@ private:
             s += name;
             s += "</th><td>" + value + "</td></tr>\n";
         };
-        fact("\u03b1 = A + 100 B", num(f_.alpha) + " " + std::string(core::coefficient_entries[1].symbol));
-        fact("\u03b4, \u03b2", num(f_.delta) + ", " + num(f_.beta));
+        fact("\u03b1 = A + 100 B",
+             core::coefficient_text(cal_, f_.alpha) + " " + std::string(core::coefficient_entries[1].symbol));
+        fact("\u03b4, \u03b2", core::coefficient_text(cal_, f_.delta) + ", " + core::coefficient_text(cal_, f_.beta));
         fact("Degrees of freedom \u03bd", std::to_string(f_.dof));
-        fact("RMS residual", num(f_.rms_residual_ohms) + " " + ohm + ", " + num(f_.rms_residual_degrees) + " " + deg_);
+        fact("RMS residual", unc(f_.rms_residual_ohms) + " " + ohm + ", " + unc(f_.rms_residual_degrees) + " " + deg_);
         fact("Consistency", cal_.consistency ? html_escaped(core::consistency_text(*cal_.consistency))
                                              : std::string("\u2014 (no stated uncertainties, or no degree of freedom)"));
         fact("Calibrated span", num(f_.span_lo) + " to " + num(f_.span_hi) + " " + deg_);
@@ -254,23 +352,37 @@ private:
         std::string s = "<section id=\"points\">\n<h2>Points as read</h2>\n<table>\n";
         const std::string t = "t (" + deg_ + ")";
         if (p_.with_uncertainties) {
-            s += header_cells({t, "R (" + ohm + ")", "u_T (" + deg_ + ")", "u_R (" + ohm + ")", "residual (" + ohm + ")",
-                               "residual (" + deg_ + ")", "U_curve (" + deg_ + ")", "U_residual (" + deg_ + ")", "z"});
+            s += header_cells({t, "R (" + ohm + ")", "u_T (" + deg_ + ")", "u_R (" + ohm + ")"});
         } else {
-            s += header_cells({t, "R (" + ohm + ")", "residual (" + ohm + ")", "residual (" + deg_ + ")",
-                               "U_curve (" + deg_ + ")", "U_residual (" + deg_ + ")", "z"});
+            s += header_cells({t, "R (" + ohm + ")"});
         }
-        for (std::size_t i = 0; i < p_.points.size(); ++i) {
-            const core::calibration_point& p = p_.points[i];
+        for (const core::calibration_point& p : p_.points) {
             s += "<tr>" + cell(num(p.t)) + cell(num(p.r));
             if (p_.with_uncertainties) {
                 s += cell(num(p.u_t)) + cell(num(p.u_r));
             }
-            const core::point_residual& r = cal_.residuals[i];
-            s += cell(num(r.ohms)) + cell(num(r.degrees)) + cell(num(r.U_curve)) + cell(num(r.U_residual)) +
-                 cell(num(r.z) + (r.outlier ? " (possible outlier)" : "")) + "</tr>\n";
+            s += "</tr>\n";
         }
         return s + "</table>\n</section>\n";
+    }
+
+    // Each residual beside its own U, the fitted curve's U at the point,
+    // and z.
+    std::string residuals() const {
+        std::string s = "<section id=\"residuals\">\n<h2>Residuals</h2>\n<table>\n";
+        s += header_cells({"t (" + deg_ + ")", "residual (" + ohm + ")", "residual (" + deg_ + ")",
+                           "U_curve (" + deg_ + ")", "U_residual (" + deg_ + ")", "z"});
+        for (std::size_t i = 0; i < p_.points.size(); ++i) {
+            const core::point_residual& r = cal_.residuals[i];
+            s += "<tr>" + cell(num(p_.points[i].t)) + cell(beside(r.ohms, r.U_residual_ohms)) +
+                 cell(beside(r.degrees, r.U_residual)) + cell(unc(r.U_curve)) + cell(unc(r.U_residual)) +
+                 cell((std::isfinite(r.z) ? number_text(r.z, 2) : std::string("\u2014")) +
+                      (r.outlier ? " (possible outlier)" : "")) +
+                 "</tr>\n";
+        }
+        return s + "</table>\n<p>U_curve: the fitted curve's expanded uncertainty at the point. U_residual: the "
+                   "residual's own, k \u221a(u\u00b2 \u2212 u_curve\u00b2). z: the residual over its standard "
+                   "uncertainty; |z| &gt; 3 marks a possible outlier.</p>\n</section>\n";
     }
 
     std::string residual_plot() const {
@@ -288,7 +400,7 @@ private:
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
             plot.point(p_.points[i].t, f_.residual_degrees[i], point_u(i), "point");
         }
-        plot.legend("point, \u00b1U (k = " + num(k_) + ")", "point", svg_plot::mark::point);
+        plot.legend("point, \u00b1U (k = " + core::significant_text(k_, 3) + ")", "point", svg_plot::mark::point);
         plot.legend("zero", "zero-line", svg_plot::mark::line);
         return "<figure id=\"residual-plot\">\n" + plot.svg() +
                "<figcaption>Each point's residual in degrees, with its expanded uncertainty as an error bar" +
@@ -365,7 +477,7 @@ private:
         }
         plot.legend("fitted curve, within the span", "curve", svg_plot::mark::line);
         plot.legend("fitted curve, extrapolated", "curve", svg_plot::mark::dashed);
-        plot.legend("point, \u00b1U (k = " + num(k_) + ")", "point", svg_plot::mark::point);
+        plot.legend("point, \u00b1U (k = " + core::significant_text(k_, 3) + ")", "point", svg_plot::mark::point);
         for (const core::tolerance_class& cls : core::tolerance_classes) {
             plot.legend("class " + std::string(cls.name) + " (" + num(core::validity_lo(cls, conformity_->settings.element, scale)) +
                             " to " + num(core::validity_hi(cls, conformity_->settings.element, scale)) + " " + deg_ + ")",
@@ -389,8 +501,14 @@ private:
                            "tightest class", "decision"});
         for (std::size_t i = 0; i < p_.points.size(); ++i) {
             const core::point_conformity& pc = conformity_->result.points[i];
-            s += "<tr>" + cell(num(p_.points[i].t)) + cell(num(pc.deviation)) + cell(num(pc.expanded_uncertainty)) +
-                 cell(num(conformity_->result.tolerance(i))) +
+            const double u = pc.expanded_uncertainty;
+            const bool with_u = std::isfinite(u);
+            s += "<tr>" + cell(num(p_.points[i].t)) +
+                 cell(with_u ? beside(pc.deviation, u) : number_text(pc.deviation, 4)) + cell(unc(u)) +
+                 cell(with_u ? beside(conformity_->result.tolerance(i), u)
+                             : (std::isfinite(conformity_->result.tolerance(i))
+                                    ? number_text(conformity_->result.tolerance(i), 4)
+                                    : std::string("\u2014"))) +
                  "<td class=\"text\">" +
                  (pc.tightest ? std::string(core::tolerance_classes[*pc.tightest].name) : std::string("none")) +
                  "</td><td class=\"text\">" + std::string(core::decision_name(conformity_->result.point_decision(i))) + "</td></tr>\n";
@@ -427,10 +545,11 @@ private:
     std::string calibration_table() const {
         const std::vector<double>& ts = ts_;
         std::string s = "<section id=\"calibration-table\">\n<h2>Calibration table</h2>\n<table>\n";
-        s += header_cells({"t (" + deg_ + ")", "R (" + ohm + ")", "U of t (" + deg_ + ", k = " + num(k_) + ")"});
+        s += header_cells({"t (" + deg_ + ")", "R (" + ohm + ")", "U of R (" + ohm + ")", "U of t (" + deg_ + ")"});
         for (const double t : ts) {
-            s += "<tr>" + cell(num(t)) + cell(num(core::resistance(fitted_, t))) +
-                 cell(num(k_ * core::temperature_uncertainty(f_, t, o_.calibration.fit.scale))) + "</tr>\n";
+            const double u_ohms = k_ * core::resistance_uncertainty(f_, t, o_.calibration.fit.scale);
+            s += "<tr>" + cell(num(t)) + cell(beside(core::resistance(fitted_, t), u_ohms)) + cell(unc(u_ohms)) +
+                 cell(unc(k_ * core::temperature_uncertainty(f_, t, o_.calibration.fit.scale))) + "</tr>\n";
         }
         return s + "</table>\n</section>\n";
     }

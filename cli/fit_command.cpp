@@ -80,6 +80,9 @@ points_or_error points_from_inputs(const options& o, vornconv::core::point_form 
                            exit_bad_values};
         }
         all.with_uncertainties = all.points.empty() ? p.with_uncertainties : all.with_uncertainties;
+        if (k == 0) {
+            all.leading_comments = p.leading_comments;
+        }
         all.points.insert(all.points.end(), p.points.begin(), p.points.end());
     }
     return all;
@@ -129,9 +132,7 @@ private:
     std::string statistic(double x) const { return core::significant_text(x, digits_given() ? o_.digits : 2); }
     // Without a U, the shortest form that reads back as the fitted double.
     std::string coefficient(double x) const {
-        return digits_given() ? core::significant_text(x, o_.digits)
-               : k_.coefficient_digits < 17 ? core::significant_text(x, k_.coefficient_digits)
-                                            : core::number_text(x);
+        return digits_given() ? core::significant_text(x, o_.digits) : core::coefficient_text(k_, x);
     }
 
     // A column after the first.
@@ -379,8 +380,11 @@ void print_json(const fit_printing& o, const calibration_points& p, const core::
 }  // namespace
 
 result<int> run_fit(const options& o, output& out) {
+    if (o.digits == 0 || o.digits > 17) {
+        return usage_failure("--digits " + std::to_string(o.digits) + ": fit prints 1 to 17 significant digits");
+    }
     const fit_printing settings{calibration_settings_of(o, true), o.format, o.digits, o.report, o.report_step,
-                                o.arguments, o.inputs, !o.values.empty()};
+                                o.arguments, o.inputs, !o.values.empty(), o.certificate};
     if (!settings.report.empty()) {
         if (checked bad = check_target(o, "--report", settings.report)) {
             return *bad;

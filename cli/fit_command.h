@@ -26,6 +26,7 @@ struct fit_printing {
     std::span<const std::string_view> arguments;  // the command line, which the report quotes
     std::span<const std::string_view> inputs;     // the files read, "-" standard input; empty: see from_arguments
     bool from_arguments = false;                  // the points were given on the command line
+    certificate_fields certificate;               // what the report states of itself
 };
 
 // What the converter says where conformity was not assessed for want of a

@@ -313,6 +313,16 @@ message read_element(options& o, std::string_view name, std::string_view value) 
     return std::nullopt;
 }
 
+// A certificate's field: any text but none.
+template <std::string_view certificate_fields::*field>
+message read_certificate_field(options& o, std::string_view name, std::string_view value) {
+    if (value.find_first_not_of(" \t") == std::string_view::npos) {
+        return std::string(name) + ": expected a text";
+    }
+    o.certificate.*field = value;
+    return std::nullopt;
+}
+
 message read_report(options& o, std::string_view name, std::string_view value) {
     if (value.empty() || value == "-") {
         return std::string(name) + ": expected a file";
@@ -329,6 +339,7 @@ constexpr std::string_view table = "table";
 constexpr std::string_view firmware = "firmware";
 constexpr std::string_view output = "output";
 constexpr std::string_view classes = "tolerance classes (IEC 60751)";
+constexpr std::string_view certificate = "the certificate (fit --report)";
 constexpr std::string_view sprt = "standard platinum resistance thermometers (ITS-90)";
 
 constexpr relation needs_alpha{relation_kind::needs, {"--alpha"}, "--delta/--beta: expected --alpha as well"};
@@ -673,7 +684,8 @@ const option_row rows[] = {
      .placeholder = "N",
      .group = output,
      .help = "N digits after the point, 0 to 30, rounded half up from the shortest decimal as tables round "
-             "(default: the shortest decimal that reads back as the same double)",
+             "(default: the shortest decimal that reads back as the same double); fit: N significant digits, 1 to "
+             "17 (default: as a certificate rounds)",
      .commands = for_converting | bit(command::fit) | bit(command::its90_fit),
      .read = [](options& o, std::string_view n, std::string_view v) { return read_whole(o.digits, n, v, 0, 30); }},
     {.name = "--uncertainty",
@@ -729,6 +741,76 @@ const option_row rows[] = {
          o.strict = true;
          return std::nullopt;
      }},
+    {.name = "--certificate-number",
+     .placeholder = "NUMBER",
+     .group = certificate,
+     .help = "the certificate's number",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::number>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--certificate-number: only with --report"}}}},
+    {.name = "--customer",
+     .placeholder = "TEXT",
+     .group = certificate,
+     .help = "the customer: name and address",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::customer>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--customer: only with --report"}}}},
+    {.name = "--item",
+     .placeholder = "TEXT",
+     .group = certificate,
+     .help = "the item calibrated: maker, type, serial number (default: the input's leading # lines)",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::item>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--item: only with --report"}}}},
+    {.name = "--calibration-date",
+     .placeholder = "DATE",
+     .group = certificate,
+     .help = "the date or dates of calibration",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::calibration_date>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--calibration-date: only with --report"}}}},
+    {.name = "--issue-date",
+     .placeholder = "DATE",
+     .group = certificate,
+     .help = "the date of issue (default: today, YYYY-MM-DD)",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::issue_date>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--issue-date: only with --report"}}}},
+    {.name = "--reference",
+     .placeholder = "TEXT",
+     .group = certificate,
+     .help = "the reference standard and its traceability",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::reference>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--reference: only with --report"}}}},
+    {.name = "--method",
+     .placeholder = "TEXT",
+     .group = certificate,
+     .help = "the method of calibration",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::method>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--method: only with --report"}}}},
+    {.name = "--current",
+     .placeholder = "TEXT",
+     .group = certificate,
+     .help = "the measuring current",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::current>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--current: only with --report"}}}},
+    {.name = "--conditions",
+     .placeholder = "TEXT",
+     .group = certificate,
+     .help = "the conditions of calibration (immersion, bath, ambient)",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::conditions>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--conditions: only with --report"}}}},
+    {.name = "--signatory",
+     .placeholder = "TEXT",
+     .group = certificate,
+     .help = "the name and function of who signs",
+     .commands = bit(command::fit),
+     .read = read_certificate_field<&certificate_fields::signatory>,
+     .relations = {{{relation_kind::needs, {"--report"}, "--signatory: only with --report"}}}},
 };
 
 const format_row formats[] = {

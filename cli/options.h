@@ -20,6 +20,20 @@
 
 namespace vornconv_cli {
 
+// What a calibration certificate states besides the calibration.
+struct certificate_fields {
+    std::string_view number;
+    std::string_view customer;
+    std::string_view item;
+    std::string_view calibration_date;
+    std::string_view issue_date;
+    std::string_view reference;   // the reference standard and its traceability
+    std::string_view method;
+    std::string_view current;     // the measuring current
+    std::string_view conditions;
+    std::string_view signatory;
+};
+
 enum class command { resistance, temperature, table, fit, firmware, its90_fit };
 
 enum class output_format { text, csv, c, json };
@@ -95,6 +109,10 @@ struct options {
     // table (nullopt: one chosen for 10 to 40 rows).
     std::string_view report;
     std::optional<double> report_step;
+    // fit --report: what the certificate states of itself, as given; empty
+    // where not given (item: the points' leading # lines then; issue date:
+    // today).
+    certificate_fields certificate;
 
     // Flags read for every value, kept apart from the list of options given.
     bool decimal_comma = false;  // --decimal-comma

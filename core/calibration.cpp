@@ -228,4 +228,22 @@ std::string consistency_warning(const consistency_check& c) {
            "point is wrong";
 }
 
+std::string coefficient_text(const calibration& c, double x) {
+    return c.coefficient_digits < 17 ? significant_text(x, c.coefficient_digits) : number_text(x);
+}
+
+std::string uncertainty_statement(const calibration& c) {
+    std::string text = "The expanded uncertainty U is the standard uncertainty multiplied by the coverage factor " +
+                       coverage_text(c) + ". ";
+    text += c.fit.weighted ? "It comprises the stated uncertainties of the calibration points"
+                           : "It comprises the scatter of the calibration points about the fitted curve";
+    if (c.consistency && c.consistency->scaled) {
+        text += ", multiplied by the Birge ratio";
+    }
+    text += ", propagated through the fit. It does not comprise the user's own reading of the sensor, "
+            "self-heating at another measuring current, drift, hysteresis, or an immersion other than the "
+            "calibration's. The results relate only to the item calibrated.";
+    return text;
+}
+
 }  // namespace vornconv::core

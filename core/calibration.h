@@ -160,6 +160,15 @@ std::string consistency_text(const consistency_check& c);
 // exceed the points' stated uncertainties (chi^2 = ..., below 0.05)".
 std::string consistency_warning(const consistency_check& c);
 
+// A coefficient of the fit (or alpha, delta, beta) as a certificate prints
+// it: to coefficient_digits significant digits, or where no U was estimated
+// the shortest decimal that reads back as it.
+std::string coefficient_text(const calibration& c, double x);
+
+// What the expanded uncertainties cover and what they do not, and that the
+// results relate only to the item calibrated: a certificate's statement.
+std::string uncertainty_statement(const calibration& c);
+
 // Why no uncertainty was estimated: "exact fit: no degrees of freedom ...".
 inline constexpr std::string_view uncertainty_not_estimated =
     "the fit is exact (as many points as unknowns, no stated uncertainties): it estimates no uncertainty";

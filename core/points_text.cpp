@@ -81,6 +81,12 @@ std::optional<std::string> points_reader::take_point(std::string_view text, cons
 std::optional<std::string> points_reader::take_line(std::string_view line, const std::string& where) {
     const std::string_view content = trim_blanks(line);
     if (content.empty() || content[0] == '#') {
+        if (!content.empty() && points_.empty()) {
+            const std::string_view comment = trim_blanks(content.substr(1));
+            if (!comment.empty()) {
+                leading_comments_.emplace_back(comment);
+            }
+        }
         return std::nullopt;
     }
     if (first_) {

@@ -23,6 +23,9 @@ enum class point_form { resistance, ratio };
 struct points_read {
     std::vector<calibration_point> points;
     bool with_uncertainties = false;  // every point gave u_T and u_R (the ratio form: u_W, kept as u_R)
+    // The # lines before the first point, without the # and the blanks
+    // around the text: what the file says of the item ("Pt100 S/N 4711").
+    std::vector<std::string> leading_comments;
 };
 
 class points_reader {
@@ -36,12 +39,13 @@ public:
     // One point as an argument gives it: no header, no comment.
     std::optional<std::string> take_point(std::string_view text, const std::string& where);
 
-    points_read result() const { return {points_, with_uncertainties_.value_or(false)}; }
+    points_read result() const { return {points_, with_uncertainties_.value_or(false), leading_comments_}; }
 
 private:
     std::vector<calibration_point> points_;
     point_form form_;
     std::optional<bool> with_uncertainties_;  // decided by the first point
+    std::vector<std::string> leading_comments_;
     bool first_ = true;
 };
 

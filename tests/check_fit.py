@@ -14,9 +14,9 @@ import subprocess
 import sys
 import tempfile
 import unittest
-from decimal import ROUND_HALF_UP, Decimal
 from fractions import Fraction
 
+from certificate_rounding import to_decimals, two_digits
 from readme_snippets import snippets
 
 PROGRAM = README = None
@@ -457,26 +457,6 @@ class Plausibility(unittest.TestCase):
             # resistance and table check the temperature.
             status, _, err = run(["resistance", "--calibration", path, "--", "-5", "500"])
             self.assertEqual(2, err.count("outside the calibrated span"))
-
-
-def two_digits(u):
-    """U to two significant digits, and the decimals of its second digit (None for 0: a point that alone sets
-    the curve, whose residual prints whole)."""
-    if u == 0:
-        return "0", None
-    mantissa, exponent = f"{u:.1e}".split("e")
-    decimals = 1 - int(exponent)
-    text = f"{u:.1e}" if int(exponent) < -4 else str(Decimal(repr(u)).quantize(Decimal(1).scaleb(-decimals),
-                                                                              rounding=ROUND_HALF_UP))
-    return text, decimals
-
-
-def to_decimals(x, decimals):
-    """x's shortest decimal rounded half away from zero; None decimals: the shortest itself."""
-    if decimals is None:
-        return repr(x)[:-2] if repr(x).endswith(".0") else repr(x)
-    rounded = Decimal(repr(x)).quantize(Decimal(1).scaleb(-decimals), rounding=ROUND_HALF_UP)
-    return str(abs(rounded) if rounded == 0 else rounded)  # never -0
 
 
 class Rounding(unittest.TestCase):

@@ -4,8 +4,8 @@
 
 Usage: check_report.py VORNCONV_PROGRAM DATA_FOLDER
 
-Every number of the report's tables is the JSON's, as the same shortest
-decimal; the file is self-contained (no script, no link, no URL); the
+Every number of the report's tables is the JSON's, rounded as a
+certificate rounds (tests/certificate_rounding.py); the file is self-contained (no script, no link, no URL); the
 calibration table has 10 to 40 rows at a round step, or --report-step's; the
 command line and the version are in it; a report that cannot be written
 leaves an existing file as it was.
@@ -18,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+from certificate_rounding import beside, to_decimals, two_digits
 
 PROGRAM = DATA = None
 
@@ -102,20 +104,27 @@ class Report(unittest.TestCase):
                 k = result["coverage"]
                 coefficients = tables.sections["coefficients"]
                 for row, key in zip(coefficients[1:5], ["r0", "a", "b", "c"]):
-                    self.assertEqual(shortest(result[key]), row[1], key)
-                    self.assertEqual(shortest(k * result["u_" + key]), row[2], key)
+                    # The coefficients to at least 4 significant digits (the text's check holds them to the curve).
+                    self.assertLessEqual(abs(float(row[1]) - result[key]), 5e-4 * abs(result[key]), key)
+                    self.assertEqual(two_digits(k * result["u_" + key])[0], row[2], key)
                 points = tables.sections["points"][1:]
                 self.assertEqual(len(result["points"]), len(points))
                 for row, p in zip(points, result["points"]):
                     self.assertEqual([shortest(p["t"]), shortest(p["r"])], row[:2])
-                    z = "\u2014" if p["z"] is None else shortest(p["z"]) + (" (possible outlier)" if p["outlier"] else "")
-                    self.assertEqual([shortest(p["residual_ohms"]), shortest(p["residual_degrees"]),
-                                      shortest(p["U_curve_degrees"]), shortest(p["U_residual_degrees"]), z], row[-5:])
+                residuals = tables.sections["residuals"][1:]
+                self.assertEqual(len(result["points"]), len(residuals))
+                for row, p in zip(residuals, result["points"]):
+                    z = "\u2014" if p["z"] is None else to_decimals(p["z"], 2) + (" (possible outlier)" if p["outlier"]
+                                                                                else "")
+                    self.assertEqual([shortest(p["t"]), beside(p["residual_ohms"], p["U_residual_ohms"]),
+                                      beside(p["residual_degrees"], p["U_residual_degrees"]),
+                                      two_digits(p["U_curve_degrees"])[0], two_digits(p["U_residual_degrees"])[0], z],
+                                     row)
                 conformity = tables.sections["conformity"][1:len(result["points"]) + 1]
                 for row, p in zip(conformity, result["conformity"]["points"]):
-                    self.assertEqual([shortest(p["t"]), shortest(p["deviation"]), shortest(p["U"]),
-                                      "\u2014" if p["tolerance"] is None else shortest(p["tolerance"]), p["class"] or "none",
-                                      p["decision"]], row)
+                    self.assertEqual([shortest(p["t"]), beside(p["deviation"], p["U"]), two_digits(p["U"])[0],
+                                      "\u2014" if p["tolerance"] is None else beside(p["tolerance"], p["U"]),
+                                      p["class"] or "none", p["decision"]], row)
                 self.assertIn(html.escape(result["conformity"]["headline"], quote=False).replace("degC", "\u00b0C")
                               .replace("K,", "K,"), page)
                 classes = tables.sections["conformity"][len(result["points"]) + 2:]

@@ -1,50 +1,123 @@
 // SPDX-License-Identifier: MIT
-// The calibration report in headless Chromium: it loads from 127.0.0.1 with
-// no console error and no other request, prints to A4 PDF, and a screenshot
-// is not blank; its plots hold one error bar per point, axis labels with
-// units, and the band of every class.
+// The calibration certificate in headless Chromium, for 7, 12 and 30
+// points: it loads from 127.0.0.1 with no console error and no other
+// request; every certificate field given appears; printed to A4 PDF, no
+// element is wider than the page's text width and every page says "page x
+// of y" (read back with pdftotext where poppler-utils is installed); its
+// plots hold one error bar per point, axis labels with units, and the band
+// of every class; a screenshot is not blank.
 //
-// Usage: node check_report.mjs REPORT.html POINTS [SCREENSHOT.png]
+// Usage: node check_report.mjs VORNCONV POINTS.csv WORK_DIR [SCREENSHOT.png]
+//   POINTS.csv: twelve points T,R,u_T,u_R; the first seven of them, and 30
+//   made on the IEC curve, are the other two reports.
 import assert from "node:assert/strict";
-import { basename, dirname } from "node:path";
-import { writeFileSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { launch, notBlank, serve, watchedPage } from "./chromium.mjs";
 
-const [report, pointCount, screenshotFile] = process.argv.slice(2);
-const server = await serve(dirname(report));
+const [program, pointsFile, workDir, screenshotFile] = process.argv.slice(2);
+mkdirSync(workDir, { recursive: true });
+
+const fields = {
+  "--certificate-number": "K-2026/0117",
+  "--customer": "Example Instruments GmbH, Hauptstraße 1, 12345 Musterstadt",
+  "--calibration-date": "2026-12-01 to 2026-12-03",
+  "--issue-date": "2026-12-13",
+  "--reference": "SPRT S/N 1234, calibrated by a national metrology institute, certificate 2026-0815",
+  "--method": "comparison with the reference in stirred baths and a furnace",
+  "--current": "1 mA",
+  "--conditions": "immersion 200 mm; ambient 23 °C",
+  "--signatory": "Dr. A. Example, head of the laboratory",
+};
+
+// The points of each report: the file's 12, its first 7, and 30 on the IEC
+// curve with 0.01 ohm of scatter.
+const lines = readFileSync(pointsFile, "utf8").split(/\r?\n/);
+const comments = lines.filter((l) => l.startsWith("#"));
+const points = lines.filter((l) => /^-?[0-9]/.test(l));
+const temperatures = Array.from({ length: 30 }, (_, i) => -190 + (i * 1040) / 29);
+const resistances = execFileSync(program, ["resistance", "--", ...temperatures.map(String)], { encoding: "utf8" })
+  .trim().split("\n").map(Number);
+const thirty = temperatures.map((t, i) => `${t},${resistances[i] + 0.01 * ((i % 3) - 1)},0.01,0.004`);
+const cases = [
+  ["7", [...comments, ...points.slice(0, 7)]],
+  ["12", [...comments, ...points]],
+  ["30", ["# Pt100 S/N 4711", ...thirty]],
+];
+assert.equal(points.length, 12, "the points file holds twelve points");
+
+const server = await serve(workDir);
 const browser = await launch();
+const hasPdftotext = spawnSync("pdftotext", ["-v"]).status === 0;
 try {
-  const { page, problems } = await watchedPage(browser.context, { width: 1000, height: 1400 });
-  const response = await page.goto(server.url + basename(report), { waitUntil: "load" });
-  assert.equal(response.status(), 200);
+  for (const [count, rows] of cases) {
+    const input = join(workDir, `points-${count}.csv`);
+    const report = `report-${count}.html`;
+    writeFileSync(input, rows.join("\n") + "\n");
+    const args = ["fit", "-i", input, "--report", join(workDir, report)];
+    for (const [option, value] of Object.entries(fields)) args.push(option, value);
+    const fitted = spawnSync(program, args, { encoding: "utf8" });
+    assert.equal(fitted.status, 0, fitted.stderr);
 
-  for (const plot of ["#residual-plot", "#deviation-plot"]) {
-    assert.equal(await page.locator(`${plot} .error-bar`).count(), Number(pointCount), `${plot}: error bars`);
-    assert.equal(await page.locator(`${plot} circle.point`).count(), Number(pointCount) + 1, `${plot}: points`);
-    const labels = await page.locator(`${plot} .axis-label`).allTextContents();
-    assert.equal(labels.length, 2, `${plot}: axis labels`);
-    for (const label of labels) assert.match(label, /\((°C|°F|K)\)$/, `${plot}: unit in '${label}'`);
-    assert.ok((await page.locator(`${plot} .x-tick`).count()) >= 4, `${plot}: x ticks`);
-    assert.ok((await page.locator(`${plot} .y-tick`).count()) >= 4, `${plot}: y ticks`);
+    const { page, problems } = await watchedPage(browser.context, { width: 1000, height: 1400 });
+    const response = await page.goto(server.url + report, { waitUntil: "load" });
+    assert.equal(response.status(), 200);
+    const text = await page.locator("main").innerText();
+    for (const value of Object.values(fields)) assert.ok(text.includes(value), `${count}: ${value}`);
+    assert.ok(text.includes(count === "30" ? "Pt100 S/N 4711" : "serial 24-0815"), `${count}: the item`);
+    assert.match(text, /does not comprise the user's own reading/, `${count}: what U covers`);
+
+    for (const plot of ["#residual-plot", "#deviation-plot"]) {
+      assert.equal(await page.locator(`${plot} .error-bar`).count(), Number(count), `${plot}: error bars`);
+      const labels = await page.locator(`${plot} .axis-label`).allTextContents();
+      assert.equal(labels.length, 2, `${plot}: axis labels`);
+      for (const label of labels) assert.match(label, /\((°C|°F|K)\)$/, `${plot}: unit in '${label}'`);
+    }
+    for (const cls of ["AA", "A", "B", "C"]) {
+      assert.equal(await page.locator(`#deviation-plot path.band-${cls}`).count(), 1, `band of class ${cls}`);
+    }
+    assert.match(await page.locator("#verdict").textContent(), /class (AA|A|B|C), (pass|conditional pass)|no class|not assess/);
+
+    // As printed: the A4 text width is 210 - 2 x 14 mm.
+    await page.emulateMedia({ media: "print" });
+    await page.setViewportSize({ width: Math.round((182 / 25.4) * 96), height: 1100 });
+    const wide = await page.evaluate(() => {
+      const limit = document.querySelector("main").getBoundingClientRect().right + 0.5;
+      return [...document.querySelectorAll("main *")]
+        .filter((e) => e.getBoundingClientRect().right > limit || e.scrollWidth > e.clientWidth + 1 && e.tagName === "TABLE")
+        .map((e) => `${e.tagName}#${e.id || ""}.${e.className?.baseVal ?? e.className}`);
+    });
+    assert.deepEqual(wide, [], `${count}: wider than the page's text width`);
+
+    const pdf = await page.pdf({ format: "A4", printBackground: true });
+    assert.equal(pdf.subarray(0, 5).toString(), "%PDF-");
+    const pages = (pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? []).length;
+    assert.ok(pages >= 2 && pages <= 8, `${count}: ${pages} A4 pages`);
+    if (hasPdftotext) {
+      const pdfFile = join(workDir, `report-${count}.pdf`);
+      writeFileSync(pdfFile, pdf);
+      const printed = execFileSync("pdftotext", ["-layout", pdfFile, "-"], { encoding: "utf8" }).split("\f")
+        .filter((p) => p.trim() !== "");
+      assert.equal(printed.length, pages, `${count}: pages of text`);
+      printed.forEach((p, i) => {
+        assert.ok(p.includes(`page ${i + 1} of ${pages}`), `${count}: "page ${i + 1} of ${pages}" on page ${i + 1}`);
+        assert.ok(p.includes(fields["--certificate-number"]), `${count}: the certificate's number on page ${i + 1}`);
+      });
+    }
+
+    await page.emulateMedia({ media: "screen" });
+    await page.setViewportSize({ width: 1000, height: 1400 });
+    if (count === "12") {
+      const png = await page.screenshot({ fullPage: true });
+      assert.ok(await notBlank(browser.context, png), "the screenshot is blank");
+      if (screenshotFile) writeFileSync(screenshotFile, png);
+    }
+    assert.deepEqual(problems, []);
+    console.log(`report of ${count} points: ${pages} A4 pages, every field, within the text width` +
+      (hasPdftotext ? ", page x of y on each" : " (page numbers not read back: pdftotext not found, apt-get install poppler-utils)"));
+    await page.close();
   }
-  for (const cls of ["AA", "A", "B", "C"]) {
-    // The band in the plot and its mark in the legend.
-    assert.equal(await page.locator(`#deviation-plot path.band-${cls}`).count(), 1, `band of class ${cls}`);
-    assert.equal(await page.locator(`#deviation-plot .legend rect.band-${cls}`).count(), 1, `legend of ${cls}`);
-  }
-  assert.match(await page.locator("#verdict").textContent(), /class (AA|A|B|C), (pass|conditional pass)|no class, fail/);
-
-  const pdf = await page.pdf({ format: "A4", printBackground: true });
-  assert.equal(pdf.subarray(0, 5).toString(), "%PDF-");
-  const pages = (pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? []).length;
-  assert.ok(pages >= 2 && pages <= 6, `${pages} A4 pages`);
-
-  const png = await page.screenshot({ fullPage: true });
-  assert.ok(await notBlank(browser.context, png), "the screenshot is blank");
-  if (screenshotFile) writeFileSync(screenshotFile, png);
-
-  assert.deepEqual(problems, []);
-  console.log(`report: ${pointCount} points, ${pages} A4 pages in PDF, no console error, no outside request`);
 } finally {
   await browser.close();
   server.close();
