@@ -277,7 +277,7 @@ function fit() {
   const t = document.createElement("table");
   t.id = "coefficients";
   const head = t.createTHead().insertRow();
-  for (const h of ["", "value", `U (k = ${numberText(f.coverage)})`, "unit"]) {
+  for (const h of ["", "value", f.coverage === null ? "U" : `U (k = ${numberText(f.coverage)})`, "unit"]) {
     const th = document.createElement("th");
     th.scope = "col";
     th.textContent = h;
@@ -310,7 +310,32 @@ function fit() {
   fact("Calibrated span", `${numberText(f.span[0])} to ${numberText(f.span[1])} ${unit}`);
   fact("Degrees of freedom", numberText(f.dof));
   fact("RMS residual", `${numberText(f.rmsOhms)} ${units.ohm}, ${numberText(f.rmsDegrees)} ${unit}`);
-  if (f.birge !== null) fact("Birge ratio", numberText(f.birge));
+  if (f.coverageText) fact("Expanded uncertainties U", f.coverageText);
+  if (f.consistencyText) fact("Consistency", f.consistencyText);
+  const residuals = document.createElement("table");
+  residuals.id = "residuals";
+  const residualHead = residuals.createTHead().insertRow();
+  for (const h of [`t (${unit})`, `residual (${units.ohm})`, `residual (${unit})`, `U_curve (${unit})`,
+    `U_residual (${unit})`, "z"]) {
+    const th = document.createElement("th");
+    th.scope = "col";
+    th.textContent = h;
+    residualHead.append(th);
+  }
+  const residualBody = residuals.createTBody();
+  for (const r of f.residuals) {
+    const row = residualBody.insertRow();
+    for (const x of [r.t, r.ohms, r.degrees, r.U_curve, r.U_residual]) {
+      row.insertCell().textContent = x === null ? "—" : numberText(x);
+    }
+    row.insertCell().textContent = (r.z === null ? "—" : numberText(r.z)) + (r.outlier ? " (possible outlier)" : "");
+  }
+  const residualWrapper = document.createElement("div");
+  residualWrapper.className = "scroll-x";
+  residualWrapper.tabIndex = 0;
+  residualWrapper.setAttribute("role", "region");
+  residualWrapper.setAttribute("aria-label", "residuals");
+  residualWrapper.append(residuals);
   const options = document.createElement("p");
   options.innerHTML = "Options for <code>vornconv</code>: ";
   const code = document.createElement("code");
@@ -320,7 +345,11 @@ function fit() {
   const wrapper = document.createElement("div");
   wrapper.className = "scroll-x";
   wrapper.append(t);
-  $("fit-output").append(wrapper, facts, options);
+  const warning = document.createElement("p");
+  warning.className = "warning";
+  warning.id = "consistency-warning";
+  warning.textContent = f.consistencyWarning ? `warning: ${f.consistencyWarning}` : "";
+  $("fit-output").append(warning, wrapper, facts, residualWrapper, options);
   let reach = 1e-6;
   for (const r of f.residuals) reach = Math.max(reach, Math.abs(r.degrees) + (r.U ?? 0));
   const margin = Math.max((f.span[1] - f.span[0]) * 0.05, 1);

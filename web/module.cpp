@@ -164,8 +164,12 @@ VC_EXPORT(vc_table_at) double vc_table_at(double from, double to, double step, l
 // the scale, R0 fixed unless fixed_r0 is NaN. out: r0, a, b, c, alpha,
 // delta, beta, k u of r0, a, b, c (NaN where not estimated), dof, rms
 // ohms, rms degrees, Birge ratio, span lo, span hi, c fitted, r0 fitted,
-// then per point residual ohms, residual degrees, k u of the residual.
-// Returns 0, or the length of the message written to `message`.
+// k, its coverage probability, consistent (1, 0, NaN: not tested), chi^2,
+// its probability; then per point the residual in ohms and degrees,
+// U_residual, U_curve, z and outlier (1 or 0). Returns the length of the
+// refusal written to `message`; or, fitted, minus the length of the texts
+// written there: the coverage, the consistency and its warning (empty where
+// none), each ended by a line feed.
 VC_EXPORT(vc_fit)
 int vc_fit(const double* points, int n, int with_uncertainties, int scale, double fixed_r0, double coverage,
            int accept_implausible, double* out, char* message, int message_size) {
@@ -212,16 +216,25 @@ int vc_fit(const double* points, int n, int with_uncertainties, int scale, doubl
                            f.c_fitted ? 1.0 : 0.0,
                            f.r0_fitted ? 1.0 : 0.0,
                            k.coverage,
-                           k.coverage_probability};
+                           k.coverage_probability,
+                           k.consistency ? (k.consistency->consistent ? 1.0 : 0.0) : std::nan(""),
+                           k.consistency ? k.consistency->chi_squared : std::nan(""),
+                           k.consistency ? k.consistency->probability : std::nan("")};
     std::memcpy(out, head, sizeof head);
     double* rows = out + sizeof head / sizeof head[0];
     for (int i = 0; i < n; ++i) {
         const core::point_residual& residual = k.residuals[static_cast<std::size_t>(i)];
-        rows[3 * i] = residual.ohms;
-        rows[3 * i + 1] = residual.degrees;
-        rows[3 * i + 2] = residual.U_residual;
+        const double row[6] = {residual.ohms, residual.degrees,   residual.U_residual,
+                               residual.U_curve, residual.z, residual.outlier ? 1.0 : 0.0};
+        std::memcpy(rows + 6 * i, row, sizeof row);
     }
-    return 0;
+    std::string texts = (f.uncertainty_estimated ? core::coverage_text(k) : std::string()) + "\n";
+    texts += (k.consistency ? core::consistency_text(*k.consistency) : std::string()) + "\n";
+    texts += (k.consistency && !k.consistency->consistent ? core::consistency_warning(*k.consistency) : std::string()) +
+             "\n";
+    const std::size_t length = std::min(texts.size(), static_cast<std::size_t>(message_size));
+    std::memcpy(message, texts.data(), length);
+    return -static_cast<int>(length);
 }
 
 // The unit of a scale code as text writes it (symbol 0: degC, degF, K) or as

@@ -224,26 +224,29 @@ export class Vornconv {
     const stride = uncertainties ? 4 : 2;
     const n = points.length;
     const input = this.x.vc_alloc(8 * stride * n);
-    const head = 21;
-    const out = this.x.vc_alloc(8 * (head + 3 * n));
+    const head = 24;
+    const out = this.x.vc_alloc(8 * (head + 6 * n));
     const message = this.x.vc_alloc(1024);
     try {
       this.put(input, points.flatMap((p) => p.slice(0, stride)));
       const length = this.x.vc_fit(input, n, uncertainties ? 1 : 0, scales[scale], fixedR0, coverage,
         acceptImplausible ? 1 : 0, out, message, 1024);
-      if (length > 0) {
-        return { error: new TextDecoder().decode(new Uint8Array(this.x.memory.buffer, message, length)) };
-      }
+      const text = new TextDecoder().decode(new Uint8Array(this.x.memory.buffer, message, Math.abs(length)));
+      if (length > 0) return { error: text };
+      const [coverageText, consistencyText, consistencyWarning] = text.split("\n");
       const g = (i) => this.get(out, i);
       const u = (x) => (Number.isNaN(x) ? null : x);
       return {
         r0: g(0), a: g(1), b: g(2), c: g(3), alpha: g(4), delta: g(5), beta: g(6),
         U: { r0: u(g(7)), a: u(g(8)), b: u(g(9)), c: u(g(10)) },
         dof: g(11), rmsOhms: g(12), rmsDegrees: g(13), birge: u(g(14)),
-        span: [g(15), g(16)], cFitted: g(17) === 1, r0Fitted: g(18) === 1, coverage: g(19),
-        coverageProbability: g(20),
+        span: [g(15), g(16)], cFitted: g(17) === 1, r0Fitted: g(18) === 1, coverage: u(g(19)),
+        coverageProbability: u(g(20)), consistent: Number.isNaN(g(21)) ? null : g(21) === 1, chiSquared: u(g(22)),
+        chiSquaredProbability: u(g(23)), coverageText, consistencyText, consistencyWarning,
         residuals: points.map((p, i) => ({
-          t: p[0], r: p[1], ohms: g(head + 3 * i), degrees: g(head + 3 * i + 1), U: u(g(head + 3 * i + 2)),
+          t: p[0], r: p[1], ohms: g(head + 6 * i), degrees: g(head + 6 * i + 1), U: u(g(head + 6 * i + 2)),
+          U_residual: u(g(head + 6 * i + 2)), U_curve: u(g(head + 6 * i + 3)), z: u(g(head + 6 * i + 4)),
+          outlier: g(head + 6 * i + 5) === 1,
         })),
       };
     } finally {

@@ -169,10 +169,16 @@ console.log("tables: CSV and C source as the converter's");
     assert.deepEqual(fitted.span, json.span, name);
     json.points.forEach((p, i) => {
       assert.equal(fitted.residuals[i].degrees, p.residual_degrees, `${name}: residual ${i}`);
-      assert.equal(fitted.residuals[i].U, p.U_residual_degrees, `${name}: U ${i}`);
+      assert.equal(fitted.residuals[i].U_residual, p.U_residual_degrees, `${name}: U_residual ${i}`);
+      assert.equal(fitted.residuals[i].U_curve, p.U_curve_degrees, `${name}: U_curve ${i}`);
+      assert.equal(fitted.residuals[i].z, p.z, `${name}: z ${i}`);
+      assert.equal(fitted.residuals[i].outlier, p.outlier, `${name}: outlier ${i}`);
     });
+    assert.deepEqual([fitted.coverage, fitted.coverageProbability, fitted.consistent],
+      [json.k, json.coverage_probability, json.consistent], name);
+    assert.equal(fitted.chiSquared, json.consistency?.chi_squared ?? null, name);
   }
-  console.log("fits of three point files: the converter's coefficients, residuals and U");
+  console.log("fits of three point files: the converter's coefficients, residuals, U_curve, U_residual, z, k and consistency");
 }
 
 // 5. The shared table of points lines: the module reads each as the
