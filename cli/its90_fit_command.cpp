@@ -104,6 +104,11 @@ void print_text(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
     out.number(f.calibration.rms_mk, o.digits);
     out.put(" mK, " + std::to_string(f.calibration.dof) + " degree" + (f.calibration.dof == 1 ? "" : "s") +
             " of freedom\n");
+    if (std::isfinite(f.calibration.chi_squared)) {
+        out.put("consistency with the points' u_W: chi^2 = " + vornconv::core::significant_text(f.calibration.chi_squared, 3) +
+                ", probability of one at least as large " +
+                vornconv::core::significant_text(f.calibration.chi_squared_probability, 2) + "\n");
+    }
     if (!f.calibration.u_w.empty()) {
         out.put("\nU(T), k = " + number_text(its90::coverage_factor) + " (about " +
                 number_text(its90::coverage_probability * 100.0) +
@@ -154,7 +159,11 @@ void print_json(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
     }
     out.put("\n  ],\n  \"rms_mK\": ");
     out.json_number(f.calibration.rms_mk);
-    out.put(",\n  \"dof\": " + std::to_string(f.calibration.dof) + ",\n  \"warnings\": [");
+    out.put(",\n  \"dof\": " + std::to_string(f.calibration.dof) + ",\n  \"chi_squared\": ");
+    out.json_number(f.calibration.chi_squared);
+    out.put(",\n  \"chi_squared_probability\": ");
+    out.json_number(f.calibration.chi_squared_probability);
+    out.put(",\n  \"warnings\": [");
     for (std::size_t k = 0; k < f.calibration.warnings.size(); ++k) {
         out.put(k == 0 ? "" : ", ");
         out.json_string(f.calibration.warnings[k]);

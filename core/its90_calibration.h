@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "coverage_statistics.h"
 #include "its90.h"
 #include "scales.h"
 
@@ -67,9 +68,10 @@ struct sprt_calibration {
 double temperature_uncertainty(const sprt_calibration& c, double t90);
 
 // The points' u_W are stated, not estimated from their scatter: U = k u
-// with k = 2 covers about 95.45 % (a normal distribution).
+// with the normal k of the default coverage probability, 2.
+inline constexpr double coverage_probability = default_coverage_probability;
 inline constexpr double coverage_factor = 2.0;
-inline constexpr double coverage_probability = 0.9545;
+static_assert(coverage_probability == 0.9545, "k = 2 is the normal factor of 95.45 %");
 
 // U(T) across the subrange: its ends and the round temperatures between
 // them in the scale, a step of 1, 2 or 5 times a power of ten that gives
