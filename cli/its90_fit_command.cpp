@@ -8,7 +8,9 @@
 
 #include "core/its90_calibration.h"
 #include "core/version.h"
+#include "files.h"
 #include "fit_command.h"
+#include "its90_report.h"
 #include "messages.h"
 #include "numbers.h"
 
@@ -22,6 +24,7 @@ namespace {
 struct fitted_sprt {
     std::vector<double> given_t;  // the points' temperatures as given, in the scale
     its90::sprt_calibration calibration;
+    std::vector<std::string> item_lines;  // the points' leading # lines
 };
 
 // Points T,W, or T,R with --rtpw, fitted; or the message of why not.
@@ -48,7 +51,8 @@ result<fitted_sprt> fit_sprt(const options& o) {
                            (refusal->why == its90::sprt_refusal::implausible ? " (--accept-implausible fits anyway)" : ""),
                        exit_bad_values};
     }
-    return fitted_sprt{std::move(given_t), std::get<its90::sprt_calibration>(std::move(calibrated))};
+    return fitted_sprt{std::move(given_t), std::get<its90::sprt_calibration>(std::move(calibrated)),
+                       given.leading_comments};
 }
 
 // What its90-fit prints, built once from the options.
@@ -196,6 +200,11 @@ void print_json(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
 }  // namespace
 
 result<int> run_its90_fit(const options& o, output& out) {
+    if (!o.report.empty()) {
+        if (checked bad = check_target(o, "--report", o.report)) {
+            return *bad;
+        }
+    }
     const result<fitted_sprt> fitted = fit_sprt(o);
     if (!fitted.ok()) {
         failure bad = fitted.error();
@@ -209,6 +218,14 @@ result<int> run_its90_fit(const options& o, output& out) {
         print_json(settings, fitted.value(), out);
     } else {
         print_text(settings, fitted.value(), out);
+    }
+    if (!o.report.empty()) {
+        const fitted_sprt& f = fitted.value();
+        const std::string page = sprt_certificate(
+            {f.calibration, f.given_t, o.scale, o.rtpw, o.certificate, f.item_lines, o.arguments});
+        if (checked bad = write_whole_file(o, "--report", o.report, page)) {
+            return *bad;  // what was printed stands: the certificate alone failed
+        }
     }
     return 0;
 }

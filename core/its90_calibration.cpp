@@ -314,4 +314,21 @@ std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const 
     return c;
 }
 
+std::string uncertainty_statement(const sprt_calibration& c) {
+    std::string text;
+    if (!c.u_w.empty()) {
+        text = "The expanded uncertainty U is the standard uncertainty multiplied by the coverage factor k = " +
+               short_text(coverage_factor) + " (normal distribution: stated uncertainties), coverage probability " +
+               short_text(coverage_probability * 100.0) +
+               " %. It comprises the stated uncertainties u_W of the fixed-point realisations, propagated through "
+               "the deviation function to the interpolated temperature. ";
+    } else {
+        text = "No uncertainties of the calibration points were given: no uncertainty of the interpolated scale "
+               "is stated. ";
+    }
+    return text + "It does not comprise the non-uniqueness of the scale, the user's own measurement of W, "
+                  "self-heating at another measuring current, or an immersion other than the calibration's. The "
+                  "results relate only to the item calibrated.";
+}
+
 }  // namespace vornconv::core::its90

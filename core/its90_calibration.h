@@ -82,6 +82,10 @@ struct uncertainty_row {
 };
 std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale);
 
+// What U covers and what it does not, and that the results relate only to
+// the item calibrated: the SPRT certificate's statement.
+std::string uncertainty_statement(const sprt_calibration& c);
+
 struct sprt_refusal {
     enum reason { not_determined, implausible };
     std::string message;

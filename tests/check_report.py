@@ -138,6 +138,38 @@ class Report(unittest.TestCase):
                 self.assertIn(f"chi^2 = {consistency['chi_squared']:.3g} for {consistency['dof']} degrees",
                               facts["Consistency"])
 
+    # An SPRT of subrange 7: R at its fixed points, with u_R.
+    SPRT = ("# SPRT 1203, S/N 77\n0.01,25.50218,0.00001\n231.928,48.266859,0.00005\n419.527,65.506513,0.00005\n"
+            "660.323,86.085722,0.0001\n")
+
+    def test_sprt_certificate_numbers_are_the_json_numbers(self):
+        args = ["its90-fit", "--subrange", "7", "--rtpw", "25.50218"]
+        with tempfile.TemporaryDirectory() as tmp:
+            report = os.path.join(tmp, "sprt.html")
+            result = subprocess.run([PROGRAM, *args, "--report", report, "--certificate-number", "S-26/4",
+                                     "--customer", "Lab & Co", "--issue-date", "2026-12-13"], input=self.SPRT,
+                                    capture_output=True, text=True, timeout=60)
+            self.assertEqual((0, ""), (result.returncode, result.stderr))
+            with open(report, encoding="utf-8") as f:
+                page = f.read()
+            # The certificate's path is checked before anything is fitted.
+            missing = subprocess.run([PROGRAM, *args, "--report", os.path.join(tmp, "no", "sprt.html")],
+                                     input=self.SPRT, capture_output=True, text=True, timeout=60)
+            self.assertEqual((2, ""), (missing.returncode, missing.stdout))
+        fitted = json.loads(subprocess.run([PROGRAM, *args, "--format", "json"], input=self.SPRT, capture_output=True,
+                                           text=True, timeout=60).stdout)
+        for text in ("S-26/4", "Lab &amp; Co", "2026-12-13", "SPRT 1203, S/N 77", "W \u2212 Wr = a(W-1) + b(W-1)^2",
+                     "does not comprise the non-uniqueness of the scale"):
+            self.assertIn(text, page)
+        tables = Tables()
+        tables.feed(page)
+        self.assertEqual([shortest(c) for c in fitted["coefficients"]],
+                         [row[1] for row in tables.sections["coefficients"][1:]])
+        points = tables.sections["points"][1:]
+        self.assertEqual([to_decimals(p["residual_mK"], 3) for p in fitted["points"]], [row[-1] for row in points])
+        self.assertEqual([(shortest(u["t"]), two_digits(u["U"] * 1000)[0]) for u in fitted["uncertainty"]],
+                         [tuple(row) for row in tables.sections["uncertainty"][1:]])
+
     def test_self_contained_with_command_line_and_version(self):
         page, result = self.report_and_json("pt100_calibration.csv")
         lowered = page.lower()

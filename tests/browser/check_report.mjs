@@ -5,7 +5,8 @@
 // element is wider than the page's text width and every page says "page x
 // of y" (read back with pdftotext where poppler-utils is installed); its
 // plots hold one error bar per point, axis labels with units, and the band
-// of every class; a screenshot is not blank.
+// of every class; a screenshot is not blank. The same for an SPRT's
+// certificate (its90-fit --report).
 //
 // Usage: node check_report.mjs VORNCONV POINTS.csv WORK_DIR [SCREENSHOT.png]
 //   POINTS.csv: twelve points T,R,u_T,u_R; the first seven of them, and 30
@@ -116,6 +117,43 @@ try {
     assert.deepEqual(problems, []);
     console.log(`report of ${count} points: ${pages} A4 pages, every field, within the text width` +
       (hasPdftotext ? ", page x of y on each" : " (page numbers not read back: pdftotext not found, apt-get install poppler-utils)"));
+    await page.close();
+  }
+
+  // The SPRT's certificate: its90-fit --report, subrange 7 with u_R.
+  {
+    const input = join(workDir, "sprt.csv");
+    writeFileSync(input, "# SPRT 1203\n0.01,25.50218,0.00001\n231.928,48.266859,0.00005\n" +
+      "419.527,65.506513,0.00005\n660.323,86.085722,0.0001\n");
+    const args = ["its90-fit", "--subrange", "7", "--rtpw", "25.50218", "-i", input, "--report",
+      join(workDir, "sprt.html")];
+    for (const [option, value] of Object.entries(fields)) args.push(option, value);
+    const fitted = spawnSync(program, args, { encoding: "utf8" });
+    assert.equal(fitted.status, 0, fitted.stderr);
+    const { page, problems } = await watchedPage(browser.context, { width: 1000, height: 1400 });
+    assert.equal((await page.goto(server.url + "sprt.html", { waitUntil: "load" })).status(), 200);
+    const text = await page.locator("main").innerText();
+    for (const value of Object.values(fields)) assert.ok(text.includes(value), `SPRT: ${value}`);
+    assert.ok((await page.locator("#uncertainty-figure path.curve").count()) >= 1, "SPRT: the U(T) plot");
+    await page.emulateMedia({ media: "print" });
+    await page.setViewportSize({ width: Math.round((182 / 25.4) * 96), height: 1100 });
+    const wide = await page.evaluate(() => {
+      const limit = document.querySelector("main").getBoundingClientRect().right + 0.5;
+      return [...document.querySelectorAll("main *")].filter((e) => e.getBoundingClientRect().right > limit)
+        .map((e) => e.tagName);
+    });
+    assert.deepEqual(wide, [], "SPRT: wider than the page's text width");
+    const pdf = await page.pdf({ format: "A4", printBackground: true });
+    const pages = (pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? []).length;
+    if (hasPdftotext) {
+      const pdfFile = join(workDir, "sprt.pdf");
+      writeFileSync(pdfFile, pdf);
+      const printed = execFileSync("pdftotext", ["-layout", pdfFile, "-"], { encoding: "utf8" }).split("\f")
+        .filter((p) => p.trim() !== "");
+      printed.forEach((p, i) => assert.ok(p.includes(`page ${i + 1} of ${pages}`), `SPRT: page ${i + 1} of ${pages}`));
+    }
+    assert.deepEqual(problems, []);
+    console.log(`SPRT certificate: ${pages} A4 pages, every field, within the text width`);
     await page.close();
   }
 } finally {
