@@ -35,24 +35,15 @@ result<fitted_sprt> fit_sprt(const options& o) {
         return read.error();
     }
     const calibration_points& given = read.value();
+    result<its90::sprt_calibration> calibrated = calibrate_sprt(o, *o.fit_subrange, given);
+    if (!calibrated.ok()) {
+        return calibrated.error();
+    }
     std::vector<double> given_t;
-    std::vector<its90::point> points;
-    its90::sprt_calibration_settings settings{o.rtpw, o.has("--accept-implausible"), {}};
     for (const calibration_point& p : given.points) {
         given_t.push_back(p.t);
-        points.push_back({core::to_kelvin(p.t, o.scale), o.rtpw ? p.r / *o.rtpw : p.r});
-        if (given.with_uncertainties) {
-            settings.u_w.push_back(o.rtpw ? p.u_r / *o.rtpw : p.u_r);
-        }
     }
-    auto calibrated = its90::calibrate(*o.fit_subrange, points, settings);
-    if (const auto* refusal = std::get_if<its90::sprt_refusal>(&calibrated)) {
-        return failure{refusal->message +
-                           (refusal->why == its90::sprt_refusal::implausible ? " (--accept-implausible fits anyway)" : ""),
-                       exit_bad_values};
-    }
-    return fitted_sprt{std::move(given_t), std::get<its90::sprt_calibration>(std::move(calibrated)),
-                       given.leading_comments};
+    return fitted_sprt{std::move(given_t), std::move(calibrated).value(), given.leading_comments};
 }
 
 // What its90-fit prints, built once from the options.
@@ -198,6 +189,25 @@ void print_json(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
 }
 
 }  // namespace
+
+result<its90::sprt_calibration> calibrate_sprt(const options& o, const its90::subrange& subrange,
+                                               const calibration_points& given) {
+    std::vector<its90::point> points;
+    its90::sprt_calibration_settings settings{o.rtpw, o.has("--accept-implausible"), {}};
+    for (const calibration_point& p : given.points) {
+        points.push_back({core::to_kelvin(p.t, o.scale), o.rtpw ? p.r / *o.rtpw : p.r});
+        if (given.with_uncertainties) {
+            settings.u_w.push_back(o.rtpw ? p.u_r / *o.rtpw : p.u_r);
+        }
+    }
+    auto calibrated = its90::calibrate(subrange, points, settings);
+    if (const auto* refusal = std::get_if<its90::sprt_refusal>(&calibrated)) {
+        return failure{refusal->message +
+                           (refusal->why == its90::sprt_refusal::implausible ? " (--accept-implausible fits anyway)" : ""),
+                       exit_bad_values};
+    }
+    return std::get<its90::sprt_calibration>(std::move(calibrated));
+}
 
 result<int> run_its90_fit(const options& o, output& out) {
     if (!o.report.empty()) {

@@ -429,7 +429,8 @@ const option_row rows[] = {
     {.name = "--calibration",
      .placeholder = "FILE",
      .group = sensor,
-     .help = "fit R0, A, B, C to FILE's points (as fit reads them; --r0 fixes R0) and convert with them",
+     .help = "fit R0, A, B, C to FILE's points (as fit reads them; --r0 fixes R0) and convert with them; with "
+             "--its90, fit the SPRT's subrange to them as its90-fit does (T,R[,u_R] with --rtpw)",
      .commands = for_sensor,
      .read = read_calibration,
      .relations = {{{relation_kind::excludes,
@@ -592,7 +593,7 @@ const option_row rows[] = {
      .read = [](options& o, std::string_view n, std::string_view v) { return read_subrange(o.its90, n, v); },
      .relations = {{{relation_kind::needs, {"--rtpw"}, "--its90: expected --rtpw as well (R at the triple point of water)"},
                     {relation_kind::excludes,
-                     {"--set", "--user", "--alpha", "--calibration", "--r0"},
+                     {"--set", "--user", "--alpha", "--r0"},
                      "--its90: an SPRT has no Callendar-Van Dusen coefficients or R0"}}}},
     {.name = "--rtpw",
      .placeholder = "OHMS",
@@ -613,7 +614,10 @@ const option_row rows[] = {
              "subrange 6 takes W(660.323 degC) after d",
      .commands = for_converting,
      .read = read_coefficients,
-     .relations = {{{relation_kind::needs, {"--its90"}, "--coefficients: only with --its90"}}}},
+     .relations = {{{relation_kind::needs, {"--its90"}, "--coefficients: only with --its90"},
+                    {relation_kind::excludes,
+                     {"--calibration"},
+                     "--coefficients: --calibration fits the SPRT's coefficients itself"}}}},
     {.name = "--subrange",
      .placeholder = "SUBRANGE",
      .group = sprt,
@@ -839,11 +843,12 @@ message check_its90(const options& o) {
     if (o.its90 == nullptr) {
         return std::nullopt;
     }
-    if (o.its90_coefficients.empty()) {
-        return "--its90: expected --coefficients: subrange " + std::to_string(o.its90->number) + " takes " +
-               std::to_string(o.its90->count) + " (" + std::string(o.its90->names) + ")";
+    if (o.its90_coefficients.empty() && o.calibration.empty()) {
+        return "--its90: expected --coefficients (or --calibration FILE to fit them): subrange " +
+               std::to_string(o.its90->number) + " takes " + std::to_string(o.its90->count) + " (" +
+               std::string(o.its90->names) + ")";
     }
-    if (o.rtpw) {
+    if (o.rtpw && !o.its90_coefficients.empty()) {
         const auto made = vornconv::core::its90::make_sprt(*o.its90, *o.rtpw, o.its90_coefficients);
         if (const auto* why = std::get_if<std::string>(&made)) {
             return "--" + *why;

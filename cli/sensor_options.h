@@ -10,6 +10,7 @@
 
 #include "core/fit.h"
 #include "core/curve.h"
+#include "core/its90_calibration.h"
 #include "failure.h"
 #include "options.h"
 
@@ -21,6 +22,8 @@ struct described_sensor {
     // With --calibration: the k of its expanded uncertainties (Student's t
     // for its degrees of freedom, or --coverage).
     std::optional<double> coverage;
+    // With --its90 and --calibration: the SPRT's fit, whose u_W give U.
+    std::optional<vornconv::core::its90::sprt_calibration> sprt_calibration;
 };
 
 // With --calibration, reads and fits the file's points; a file that cannot

@@ -23,6 +23,7 @@ vornconv::core::conversion_settings settings_of(const options& o, const describe
     settings.raw = o.raw;
     settings.nan_is_a_problem = o.strict;
     settings.calibration = described.calibration;
+    settings.sprt_calibration = described.sprt_calibration;
     if (described.calibration && !o.has("--extrapolate")) {
         settings.span = vornconv::core::range_of(described.equation, described.calibration->span_lo,
                                                  described.calibration->span_hi, o.scale, o.scale);

@@ -89,10 +89,17 @@ outcome conversion::checked(double result) const {
 }
 
 double conversion::expanded_uncertainty(double t, double k, bool of_temperature) const {
+    const scale_code scale = settings_.scale;
+    if (settings_.sprt_calibration) {
+        // A temperature's alone: the SPRT's U of T90 at it.
+        return of_temperature ? k * difference_from_celsius(
+                                        its90::temperature_uncertainty(*settings_.sprt_calibration, to_kelvin(t, scale)),
+                                        scale)
+                              : std::numeric_limits<double>::quiet_NaN();
+    }
     if (!settings_.calibration) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    const scale_code scale = settings_.scale;
     if (of_temperature) {
         return k * temperature_uncertainty(*settings_.calibration, t, scale);
     }

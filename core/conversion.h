@@ -11,6 +11,7 @@
 
 #include "curve.h"
 #include "fit.h"
+#include "its90_calibration.h"
 #include "measurement_range.h"
 
 namespace vornconv::core {
@@ -73,6 +74,9 @@ struct conversion_settings {
     bool nan_is_a_problem = false;
     // The fit that gave the sensor, if one did: the uncertainty of results.
     std::optional<fitted_coefficients> calibration;
+    // With an SPRT fitted to points with their u_W: its calibration, whose
+    // uncertainty a temperature's U is.
+    std::optional<its90::sprt_calibration> sprt_calibration;
     // The span of its points, where conversions stay inside it.
     std::optional<measurement_range> span;
 };

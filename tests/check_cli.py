@@ -722,7 +722,7 @@ class UsageErrors(unittest.TestCase):
         (["firmware", "--rref", "430", "--adc-bits", "15", "--from", "-300", "--to", "0"], "out of range: '-300'"),
         (["firmware", "--rref", "430", "--adc-bits", "15", "--range", "none"], "--range none needs --from and --to"),
         (["resistance", "--its90", "7", "--coefficients", "1,2,3", "0"], "--its90: expected --rtpw as well"),
-        (["resistance", "--its90", "7", "--rtpw", "25", "0"], "--its90: expected --coefficients: subrange 7 takes 3"),
+        (["resistance", "--its90", "7", "--rtpw", "25", "0"], "--its90: expected --coefficients (or --calibration FILE to fit them): subrange 7 takes 3"),
         (["resistance", "--its90", "7", "--rtpw", "25", "--coefficients", "1,2", "0"],
          "--coefficients: subrange 7 takes 3 (a,b,c), got 2"),
         (["resistance", "--its90", "12", "--rtpw", "25", "--coefficients", "1", "0"],
@@ -832,6 +832,43 @@ class Sprt(unittest.TestCase):
         fitted = json.loads(out)
         self.assertEqual(([], 1), (fitted["warnings"], fitted["dof"]))
         self.assertLess(fitted["rms_mK"], 1e-9)
+
+
+    def test_conversion_with_a_fitted_sprt_and_its_uncertainty(self):
+        points = "# SPRT 1203\n0.01,25.50218,0.00001\n231.928,48.266859,0.00005\n419.527,65.506513,0.00005\n" \
+                 "660.323,86.085722,0.0001\n"
+        sprt = ["--its90", "7", "--rtpw", "25.50218"]
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "sprt.csv")
+            with open(path, "w") as f:
+                f.write(points)
+            status, out, err = run(["its90-fit", "--subrange", "7", "--rtpw", "25.50218", "--format", "json"], points)
+            fitted = json.loads(out)
+            coefficients = ",".join(map(repr, fitted["coefficients"]))
+            table = {row["t"]: row["U"] for row in fitted["uncertainty"]}
+            # R at round temperatures, then each converted back with its U: the table's U there.
+            status, out, err = run(["resistance", *sprt, "--coefficients", coefficients, "--", "100", "350", "600"])
+            status, out, err = run(["temperature", *sprt, "--calibration", path, "--uncertainty", "--",
+                                    *out.split()])
+            self.assertEqual((0, ""), (status, err))
+            for line, t in zip(out.splitlines(), (100, 350, 600)):
+                value, u = map(float, line.split("\t"))
+                self.assertAlmostEqual(t, value, 9)
+                self.assertLessEqual(abs(u - table[t]), 1e-9 * table[t], t)
+            for args, expected in [
+                (["resistance", *sprt, "--calibration", path, "--uncertainty", "--", "100"],
+                 (2, "--uncertainty: with --its90, only temperature gives it")),
+                (["temperature", *sprt, "--calibration", path, "--coefficients", coefficients, "--", "40"],
+                 (2, "--coefficients: --calibration fits the SPRT's coefficients itself")),
+            ]:
+                with self.subTest(args=args):
+                    status, out, err = run(args)
+                    self.assertEqual(expected, (status, err.strip().removeprefix("vornconv: ")[:len(expected[1])]))
+            with open(path, "w") as f:
+                f.write("\n".join(line.rsplit(",", 1)[0] for line in points.splitlines()[1:]) + "\n")
+            status, out, err = run(["temperature", *sprt, "--calibration", path, "--uncertainty", "--", "40"])
+            self.assertEqual((1, ""), (status, out))
+            self.assertIn("its points give no u_W (or u_R), so the fit estimates no uncertainty", err)
 
 
 class Firmware(unittest.TestCase):
