@@ -41,10 +41,6 @@ public:
     }
 
 private:
-    // A temperature of the scale from kelvin.
-    double in_scale(double kelvin) const {
-        return in_.scale == VORN_SCALE_KELVIN ? kelvin : core::from_celsius(kelvin - 273.15, in_.scale);
-    }
 
     std::string scale() const {
         std::string s = "<section id=\"scale\">\n<h2>Scale and subrange</h2>\n<table class=\"facts\">\n";
@@ -128,8 +124,7 @@ private:
     }
 
     std::string ratio_table() const {
-        const double lo = in_scale(s_.lo);
-        const double hi = in_scale(s_.hi);
+        const auto [lo, hi] = its90::ends_in_scale(s_, in_.scale);
         std::string s = "<section id=\"ratio-table\">\n<h2>W against T90</h2>\n<table>\n";
         if (in_.rtpw) {
             s += header_cells({"t (" + deg_ + ")", "W", "R (\u03a9)"});

@@ -318,6 +318,13 @@ std::vector<std::string_view> coefficient_names(const subrange& s) {
     return names;
 }
 
+std::array<double, 2> ends_in_scale(const subrange& s, scale_code scale) {
+    if (scale == VORN_SCALE_KELVIN) {
+        return {s.lo, s.hi};
+    }
+    return {from_celsius(s.lo_celsius, scale), from_celsius(s.hi_celsius, scale)};
+}
+
 double calibration_lo(const subrange& s) { return s.number == 2 ? low_lo : s.lo; }
 
 double wr_of(const subrange& s, double t90) {

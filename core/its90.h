@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+#include "scales.h"
+
 namespace vornconv::core::its90 {
 
 inline constexpr double t_tpw = 273.16;  // K, the triple point of water
@@ -89,6 +91,10 @@ inline constexpr double t_aluminium = 933.473;  // K: d acts above it in subrang
 // temperatures with K or C (degC, °C) after either: "83.8058-273.16K",
 // "0 C to 660.323 C", "234.3156K..302.9146K". nullptr if none.
 const subrange* subrange_named(std::string_view word);
+
+// The subrange's ends in the scale, as the scale writes them: in kelvin,
+// or from its Celsius ends (0.01 degC, not 273.16 K less 273.15).
+std::array<double, 2> ends_in_scale(const subrange& s, scale_code scale);
 
 // The lowest temperature of a subrange's calibration: its lower end, but
 // for subrange 2 (from 24.5561 K), calibrated at 13.8033 K as well.

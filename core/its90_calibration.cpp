@@ -211,8 +211,7 @@ double temperature_uncertainty(const sprt_calibration& c, double t90) {
 
 std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale) {
     const subrange& s = *c.range;
-    const double lo = scale == VORN_SCALE_KELVIN ? s.lo : from_celsius(s.lo_celsius, scale);
-    const double hi = scale == VORN_SCALE_KELVIN ? s.hi : from_celsius(s.hi_celsius, scale);
+    const auto [lo, hi] = ends_in_scale(s, scale);
     std::vector<double> ts = round_temperatures(lo, hi, 25);
     std::vector<uncertainty_row> rows;
     for (const double t : ts) {

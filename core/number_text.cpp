@@ -15,25 +15,31 @@ namespace vornconv::core {
 
 namespace {
 
+// |x|'s shortest decimal, d.ddde+XX: its significant digits and the power
+// of ten of the first.
+std::pair<std::string, int> shortest_digits(double x) {
+    char shortest[32];
+    const std::to_chars_result written =
+        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(x), std::chars_format::scientific);
+    std::string digits;
+    const char* c = shortest;
+    for (; c < written.ptr && *c != 'e'; ++c) {
+        if (*c != '.') {
+            digits += *c;
+        }
+    }
+    int exponent = 0;
+    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), written.ptr, exponent);
+    return {digits, exponent};
+}
+
 // x to `digits` decimals: where that drops decimals of its shortest
 // decimal, rounded from that decimal half away from zero, the value that a
 // table states (1291.05 is a double a little below 1291.05, which rounding
 // the double itself takes to 1291.0; its shortest decimal is 1291.05, and
 // the table's value is 1291.1); else the double's exact value.
 std::size_t fixed_half_up(char* text, double x, int digits) {
-    char shortest[32];
-    const std::to_chars_result written =
-        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(x), std::chars_format::scientific);
-    // d.ddde+XX: the significant digits and the power of ten of the first.
-    std::string significant;
-    const char* c = shortest;
-    for (; c < written.ptr && *c != 'e'; ++c) {
-        if (*c != '.') {
-            significant += *c;
-        }
-    }
-    int exponent = 0;
-    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), written.ptr, exponent);
+    auto [significant, exponent] = shortest_digits(x);
     // More decimals than the shortest decimal has: the double's exact value,
     // which is what those digits show.
     const int decimals = static_cast<int>(significant.size()) - 1 - exponent;
@@ -112,18 +118,7 @@ namespace {
 // digits: the digits and the power of ten of the first (9.96e-5 to two
 // digits is 1.0e-4: "10", -4).
 std::pair<std::string, int> significant_digits(double x, int significant) {
-    char shortest[32];
-    const std::to_chars_result written =
-        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(x), std::chars_format::scientific);
-    std::string digits;
-    const char* c = shortest;
-    for (; c < written.ptr && *c != 'e'; ++c) {
-        if (*c != '.') {
-            digits += *c;
-        }
-    }
-    int exponent = 0;
-    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), written.ptr, exponent);
+    auto [digits, exponent] = shortest_digits(x);
     const std::size_t n = static_cast<std::size_t>(significant);
     if (digits.size() > n) {
         const bool up = digits[n] >= '5';
