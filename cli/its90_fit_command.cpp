@@ -170,6 +170,16 @@ void print_json(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
             out.put(i == 0 ? "" : ", ");
             out.json_number(f.calibration.u_w[i]);
         }
+        out.put("],\n  \"covariance\": [");
+        const std::vector<std::vector<double>> v = its90::coefficient_covariance(f.calibration);
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            out.put(k == 0 ? "[" : ", [");
+            for (std::size_t l = 0; l < v[k].size(); ++l) {
+                out.put(l == 0 ? "" : ", ");
+                out.json_number(v[k][l]);
+            }
+            out.put("]");
+        }
         out.put("],\n  \"k\": ");
         out.json_number(its90::coverage_factor);
         out.put(",\n  \"coverage_probability\": ");

@@ -209,6 +209,24 @@ double temperature_uncertainty(const sprt_calibration& c, double t90) {
     return std::sqrt(variance) / std::fabs(wr_slope(s, t90));
 }
 
+std::vector<std::vector<double>> coefficient_covariance(const sprt_calibration& c) {
+    if (c.u_w.empty()) {
+        return {};
+    }
+    const std::size_t n = c.coefficients.size();
+    std::vector<std::vector<double>> v(n, std::vector<double>(n, 0.0));
+    for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t l = 0; l < n; ++l) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < c.u_w.size(); ++i) {
+                sum = sum + c.sensitivity[k][i] * c.sensitivity[l][i] * (c.u_w[i] * c.u_w[i]);
+            }
+            v[k][l] = sum;
+        }
+    }
+    return v;
+}
+
 std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale) {
     const subrange& s = *c.range;
     const auto [lo, hi] = ends_in_scale(s, scale);

@@ -67,6 +67,11 @@ struct sprt_calibration {
 // were given or t90 lies outside the subrange.
 double temperature_uncertainty(const sprt_calibration& c, double t90);
 
+// The covariance of the coefficients, in their order, from the points'
+// u_W: the sum over the points of s_k s_l u_W^2, s the sensitivity of each
+// coefficient to the point's W. Empty where no u_W were given.
+std::vector<std::vector<double>> coefficient_covariance(const sprt_calibration& c);
+
 // The points' u_W are stated, not estimated from their scatter: U = k u
 // with the normal k of the default coverage probability, 2.
 inline constexpr double coverage_probability = default_coverage_probability;

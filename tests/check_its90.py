@@ -200,6 +200,16 @@ class Its90Uncertainty(unittest.TestCase):
                     down = list(points)
                     down[i] = (points[i][0], points[i][1] - h)
                     moved.append((fit(number, up), fit(number, down)))
+                # The coefficients' covariance: sum of dc_k/dW_i dc_l/dW_i u_i^2.
+                covariance = json.loads(out)["covariance"]
+                slopes = [[(up[k] - down[k]) / (2 * h) for (up, down) in moved] for k in range(len(fitted))]
+                for k in range(len(fitted)):
+                    for m in range(len(fitted)):
+                        expected = sum(slopes[k][i] * slopes[m][i] * us[i] ** 2 for i in range(len(us)))
+                        scale = mp.sqrt(sum((slopes[k][i] * us[i]) ** 2 for i in range(len(us))) *
+                                        sum((slopes[m][i] * us[i]) ** 2 for i in range(len(us))))
+                        self.assertLessEqual(abs(mpf(covariance[k][m]) - expected), scale * mpf("1e-6") + mpf("1e-40"),
+                                             f"subrange {number}, covariance [{k}][{m}]")
                 worst = mpf(0)
                 for row in table:
                     t = mpf(row["t"])
