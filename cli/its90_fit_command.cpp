@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/coverage_statistics.h"
 #include "core/its90_calibration.h"
 #include "core/version.h"
 #include "files.h"
@@ -52,9 +53,13 @@ struct its90_fit_settings {
     core::scale_code scale;
     std::optional<double> rtpw;  // the points are T,R: R_tpw
     int digits;
+    core::stated_coverage coverage;  // of U(T): --coverage, or the normal k of --coverage-probability
 };
 
-its90_fit_settings its90_fit_settings_of(const options& o) { return {o.fit_subrange, o.scale, o.rtpw, o.digits}; }
+its90_fit_settings its90_fit_settings_of(const options& o) {
+    return {o.fit_subrange, o.scale, o.rtpw, o.digits,
+            core::stated_coverage_of(o.coverage, o.coverage_probability.value_or(core::default_coverage_probability))};
+}
 
 std::string options_line(const its90_fit_settings& o, const fitted_sprt& f) {
     std::string line = "--its90 " + std::to_string(o.fit_subrange->number);
@@ -105,11 +110,10 @@ void print_text(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
                 vornconv::core::significant_text(f.calibration.chi_squared_probability, 2) + "\n");
     }
     if (!f.calibration.u_w.empty()) {
-        out.put("\nU(T), k = " + number_text(its90::coverage_factor) + " (about " +
-                number_text(its90::coverage_probability * 100.0) +
-                " %), from the points' u_W through the fit; the reading's own uncertainty not included\n");
+        out.put("\nU(T), " + core::coverage_text(o.coverage.k, std::nullopt, o.coverage.probability) +
+                ", from the points' u_W through the fit; the reading's own uncertainty not included\n");
         out.put("t_" + unit + "\tU_" + unit + "\n");
-        for (const its90::uncertainty_row& row : its90::uncertainty_table(f.calibration, o.scale)) {
+        for (const its90::uncertainty_row& row : its90::uncertainty_table(f.calibration, o.scale, o.coverage.k)) {
             out.number(row.t, o.digits);
             out.put('\t');
             out.number(row.expanded, o.digits);
@@ -181,11 +185,11 @@ void print_json(const its90_fit_settings& o, const fitted_sprt& f, output& out) 
             out.put("]");
         }
         out.put("],\n  \"k\": ");
-        out.json_number(its90::coverage_factor);
+        out.json_number(o.coverage.k);
         out.put(",\n  \"coverage_probability\": ");
-        out.json_number(its90::coverage_probability);
+        out.json_number(o.coverage.probability);
         out.put(",\n  \"uncertainty\": [");
-        const std::vector<its90::uncertainty_row> rows = its90::uncertainty_table(f.calibration, o.scale);
+        const std::vector<its90::uncertainty_row> rows = its90::uncertainty_table(f.calibration, o.scale, o.coverage.k);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             out.put(i == 0 ? "\n    {\"t\": " : ",\n    {\"t\": ");
             out.json_number(rows[i].t);
@@ -241,8 +245,8 @@ result<int> run_its90_fit(const options& o, output& out) {
     }
     if (!o.report.empty()) {
         const fitted_sprt& f = fitted.value();
-        const std::string page = sprt_certificate(
-            {f.calibration, f.given_t, o.scale, o.rtpw, o.certificate, f.item_lines, o.arguments});
+        const std::string page = sprt_certificate({f.calibration, f.given_t, o.scale, o.rtpw, settings.coverage,
+                                                    o.certificate, f.item_lines, o.arguments});
         if (checked bad = write_whole_file(o, "--report", o.report, page)) {
             return *bad;  // what was printed stands: the certificate alone failed
         }

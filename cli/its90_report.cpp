@@ -25,7 +25,7 @@ public:
             fitted_.c[k] = c_.coefficients[k];
         }
         if (!c_.u_w.empty()) {
-            rows_ = its90::uncertainty_table(c_, in.scale);
+            rows_ = its90::uncertainty_table(c_, in.scale, in.coverage.k);
         }
     }
 
@@ -37,7 +37,8 @@ public:
             html += "<p class=\"warning\"><strong>warning: " + html_escaped(warning) + "</strong></p>\n";
         }
         html += scale() + coefficients() + points() + uncertainty() + ratio_table();
-        return html + certificate_page_end(its90::uncertainty_statement(c_), in_.certificate, in_.arguments);
+        return html + certificate_page_end(its90::uncertainty_statement(c_, in_.coverage.k, in_.coverage.probability),
+                                           in_.certificate, in_.arguments);
     }
 
 private:
@@ -114,7 +115,7 @@ private:
             most = std::max(most, std::isfinite(mk) ? mk : 0.0);
         }
         s += "</table>\n</section>\n";
-        svg_plot plot("uncertainty-plot", "U(T), k = 2", {rows_.front().t, rows_.back().t, "t (" + deg_ + ")"},
+        svg_plot plot("uncertainty-plot", "U(T), k = " + core::significant_text(in_.coverage.k, 3), {rows_.front().t, rows_.back().t, "t (" + deg_ + ")"},
                       {0.0, most > 0.0 ? most * 1.15 : 1.0, "U (mK)"});
         plot.line(line, "curve", false);
         plot.legend("U of the interpolated T90", "curve", svg_plot::mark::line);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/coverage_statistics.h"
 #include "core/its90_calibration.h"
 #include "options.h"
 
@@ -23,6 +24,7 @@ struct sprt_certificate_input {
     const std::vector<double>& given_t;  // the points' temperatures as given, in the scale
     vornconv::core::scale_code scale;
     std::optional<double> rtpw;  // where the points were T,R
+    vornconv::core::stated_coverage coverage;  // of U(T)
     const certificate_fields& certificate;
     const std::vector<std::string>& item_lines;  // the points' leading # lines
     std::span<const std::string_view> arguments;

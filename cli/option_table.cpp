@@ -712,19 +712,19 @@ const option_row rows[] = {
      .group = output,
      .help = "the coverage factor k of expanded uncertainties U = k u (default: the k of the fit's "
              "--coverage-probability)",
-     .commands = for_converting | bit(command::fit),
+     .commands = for_converting | bit(command::fit) | bit(command::its90_fit),
      .read = read_coverage,
      .relations = {{{relation_kind::needs,
                      {"--uncertainty"},
-                     "--coverage: only for fit and with --uncertainty",
-                     [](const options& o) { return o.what == command::fit; }}}}},
+                     "--coverage: only for fit, its90-fit and with --uncertainty",
+                     [](const options& o) { return o.what == command::fit || o.what == command::its90_fit; }}}}},
     {.name = "--coverage-probability",
      .placeholder = "P",
      .group = output,
      .help = "the coverage probability of the fit's expanded uncertainties (default 0.9545): k is Student's t for "
              "the points' degrees of freedom where the uncertainty comes from their scatter, the normal "
-             "distribution's where the points state uncertainties (2 for 0.9545)",
-     .commands = bit(command::fit),
+             "distribution's where the points state uncertainties (2 for 0.9545; its90-fit: always)",
+     .commands = bit(command::fit) | bit(command::its90_fit),
      .read = [](options& o, std::string_view n, std::string_view v) {
          return read_ruled(o.coverage_probability, n, v, value_rule::probability);
      },

@@ -201,14 +201,7 @@ std::variant<calibration, calibration_refusal> calibrate(const std::vector<calib
 }
 
 std::string coverage_text(const calibration& c) {
-    std::string text = "k = " + significant_text(c.coverage, 3);
-    text += c.coverage_dof ? " (Student's t for " + std::to_string(*c.coverage_dof) +
-                                 (*c.coverage_dof == 1 ? " degree of freedom)" : " degrees of freedom)")
-                           : std::string(" (normal distribution: stated uncertainties)");
-    if (std::isfinite(c.coverage_probability)) {
-        text += ", coverage probability " + significant_text(100.0 * c.coverage_probability, 4) + " %";
-    }
-    return text;
+    return coverage_text(c.coverage, c.coverage_dof, c.coverage_probability);
 }
 
 std::string consistency_text(const consistency_check& c) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numbers.h"
 #include "portable_math.h"
 
 namespace vornconv::core {
@@ -186,6 +187,21 @@ double chi_squared_probability(double chi_squared, int dof) {
     }
     const double q = upper_gamma(dof, chi_squared / 2.0);
     return q < 0.0 ? 0.0 : q > 1.0 ? 1.0 : q;
+}
+
+stated_coverage stated_coverage_of(std::optional<double> k, double p) {
+    return k ? stated_coverage{*k, coverage_probability_of(*k, std::nullopt)}
+             : stated_coverage{coverage_factor(p, std::nullopt), p};
+}
+
+std::string coverage_text(double k, std::optional<int> dof, double p) {
+    std::string text = "k = " + significant_text(k, 3);
+    text += dof ? " (Student's t for " + std::to_string(*dof) + (*dof == 1 ? " degree of freedom)" : " degrees of freedom)")
+                : std::string(" (normal distribution: stated uncertainties)");
+    if (std::isfinite(p)) {
+        text += ", coverage probability " + significant_text(100.0 * p, 4) + " %";
+    }
+    return text;
 }
 
 }  // namespace vornconv::core

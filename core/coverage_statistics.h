@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace vornconv::core {
 
@@ -37,6 +38,20 @@ double coverage_probability_of(double k, std::optional<int> dof);
 // upper incomplete gamma function. NaN for a NaN or negative chi-squared or
 // dof < 1.
 double chi_squared_probability(double chi_squared, int dof);
+
+// The k and probability of uncertainties that are stated, not estimated
+// from a scatter: k where given (with the probability it covers), else the
+// normal k of p.
+struct stated_coverage {
+    double k;
+    double probability;
+};
+stated_coverage stated_coverage_of(std::optional<double> k, double p);
+
+// What expanded uncertainties state, once: "k = 2.37 (Student's t for 8
+// degrees of freedom), coverage probability 95.45 %", or with dof nullopt
+// "k = 2.00 (normal distribution: stated uncertainties), ...".
+std::string coverage_text(double k, std::optional<int> dof, double p);
 
 // The probability below which a chi-squared says that the residuals
 // exceed the points' uncertainties.

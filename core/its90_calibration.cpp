@@ -227,7 +227,7 @@ std::vector<std::vector<double>> coefficient_covariance(const sprt_calibration& 
     return v;
 }
 
-std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale) {
+std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale, double k) {
     const subrange& s = *c.range;
     const auto [lo, hi] = ends_in_scale(s, scale);
     std::vector<double> ts = round_temperatures(lo, hi, 25);
@@ -235,7 +235,7 @@ std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_
     for (const double t : ts) {
         const double kelvin = scale == VORN_SCALE_KELVIN ? t : to_kelvin(t, scale);
         const double u = temperature_uncertainty(c, std::clamp(kelvin, s.lo, s.hi));
-        rows.push_back({t, coverage_factor * difference_from_celsius(u, scale)});
+        rows.push_back({t, k * difference_from_celsius(u, scale)});
     }
     return rows;
 }
@@ -331,13 +331,12 @@ std::variant<sprt_calibration, sprt_refusal> calibrate(const subrange& s, const 
     return c;
 }
 
-std::string uncertainty_statement(const sprt_calibration& c) {
+std::string uncertainty_statement(const sprt_calibration& c, double k, double p) {
     std::string text;
     if (!c.u_w.empty()) {
-        text = "The expanded uncertainty U is the standard uncertainty multiplied by the coverage factor k = " +
-               short_text(coverage_factor) + " (normal distribution: stated uncertainties), coverage probability " +
-               short_text(coverage_probability * 100.0) +
-               " %. It comprises the stated uncertainties u_W of the fixed-point realisations, propagated through "
+        text = "The expanded uncertainty U is the standard uncertainty multiplied by the coverage factor " +
+               coverage_text(k, std::nullopt, p) +
+               ". It comprises the stated uncertainties u_W of the fixed-point realisations, propagated through "
                "the deviation function to the interpolated temperature. ";
     } else {
         text = "No uncertainties of the calibration points were given: no uncertainty of the interpolated scale "

@@ -85,11 +85,15 @@ struct uncertainty_row {
     double t;
     double expanded;
 };
-std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale);
+// k: the coverage factor of U.
+std::vector<uncertainty_row> uncertainty_table(const sprt_calibration& c, scale_code scale,
+                                               double k = coverage_factor);
 
 // What U covers and what it does not, and that the results relate only to
 // the item calibrated: the SPRT certificate's statement.
-std::string uncertainty_statement(const sprt_calibration& c);
+// k and p: the coverage factor and the probability it covers.
+std::string uncertainty_statement(const sprt_calibration& c, double k = coverage_factor,
+                                  double p = coverage_probability);
 
 struct sprt_refusal {
     enum reason { not_determined, implausible };

@@ -818,7 +818,18 @@ class Sprt(unittest.TestCase):
         # With u_W: U(T) from the subrange's ends, k = 2; the points all alike.
         status, out, err = run(["its90-fit", "--subrange", "8", "--", "0.01,1,0", sn + ",2e-6", zn + ",3e-6"])
         self.assertEqual((0, ""), (status, err))
-        self.assertIn("\nU(T), k = 2 (about 95.45 %), from the points' u_W through the fit;", out)
+        self.assertIn("\nU(T), k = 2.00 (normal distribution: stated uncertainties), coverage probability 95.45 %, "
+                      "from the points' u_W through the fit;", out)
+        # Another coverage probability: the normal k for it, U in proportion.
+        status, wide, err = run(["its90-fit", "--subrange", "8", "--coverage-probability", "0.99", "--format", "json",
+                                 "--", "0.01,1,0", sn + ",2e-6", zn + ",3e-6"])
+        status, usual, err = run(["its90-fit", "--subrange", "8", "--format", "json", "--", "0.01,1,0", sn + ",2e-6",
+                                  zn + ",3e-6"])
+        wide, usual = json.loads(wide), json.loads(usual)
+        # The normal distribution's 99 % quantile is 2.5758293035489004.
+        self.assertEqual((2.575829303549, 0.99), (round(wide["k"], 12), wide["coverage_probability"]))
+        for a, b in zip(wide["uncertainty"], usual["uncertainty"]):
+            self.assertAlmostEqual(a["U"] / b["U"] if b["U"] else wide["k"] / 2, wide["k"] / 2, 12)
         self.assertIn("\nt_degC\tU_degC\n0\t", out)
         self.assertIn("\n419.527\t", out)
         status, out, err = run(["its90-fit", "--subrange", "8", "--", "0.01,1,0", sn, zn + ",3e-6"])

@@ -107,8 +107,10 @@ def test_uncertainty_is_the_converters():
     args = [f"{a!r},{b!r},{e!r}" for a, b, e in zip(t, w, u)]
     out = subprocess.run([PROGRAM, "its90-fit", "--subrange", "8", "--format", "json", "--", *args],
                          capture_output=True, text=True, check=True).stdout
-    table = json.loads(out)["uncertainty"]
+    result = json.loads(out)
+    table = result["uncertainty"]
     assert fitted.uncertainty([row["t"] for row in table]).tolist() == [row["U"] for row in table]
+    assert fitted.covariance.tolist() == result["covariance"] and fitted.chi_squared is None
     assert fitted.uncertainty(0.01) < 1e-10  # W is 1 at the triple point of water by definition
     assert math.isnan(fitted.uncertainty(500.0)) and math.isnan(its90.fit(t, w, number, scale="C").uncertainty(100))
 

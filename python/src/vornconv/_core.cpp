@@ -578,11 +578,27 @@ core::its90::sprt_calibration its90_calibration(const input_array& t, const inpu
 }
 
 // The coefficients, the warnings of what accept_implausible let through,
-// the RMS of the residuals in mK and the degrees of freedom.
+// the RMS of the residuals in mK, the degrees of freedom, chi^2 and its
+// probability (None without u_W or a degree of freedom), and the
+// coefficients' covariance (None without u_W).
 py::tuple its90_fit(const input_array& t, const input_array& w, std::optional<input_array> u_w, int number,
                     core::scale_code scale, bool accept_implausible) {
     const core::its90::sprt_calibration c = its90_calibration(t, w, u_w, number, scale, accept_implausible);
-    return py::make_tuple(c.coefficients, c.warnings, c.rms_mk, c.dof);
+    const py::object none = py::none();
+    const auto estimated = [&](double x) -> py::object { return std::isfinite(x) ? py::object(py::float_(x)) : none; };
+    const std::vector<std::vector<double>> v = core::its90::coefficient_covariance(c);
+    py::object covariance = none;
+    if (!v.empty()) {
+        py::array_t<double> m({static_cast<py::ssize_t>(v.size()), static_cast<py::ssize_t>(v.size())});
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            for (std::size_t l = 0; l < v.size(); ++l) {
+                m.mutable_at(static_cast<py::ssize_t>(k), static_cast<py::ssize_t>(l)) = v[k][l];
+            }
+        }
+        covariance = m;
+    }
+    return py::make_tuple(c.coefficients, c.warnings, c.rms_mk, c.dof, estimated(c.chi_squared),
+                          estimated(c.chi_squared_probability), covariance);
 }
 
 // The standard uncertainty of T90 at temperatures `at` of the scale, in

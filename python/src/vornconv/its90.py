@@ -20,7 +20,7 @@ from __future__ import annotations
 
 import numbers
 import warnings
-from typing import Sequence, Tuple, Union
+from typing import Optional, Sequence, Tuple, Union
 
 import numpy as np
 
@@ -93,6 +93,12 @@ class SprtFit(tuple):
     rms_mk: float
     dof: int
     warnings: Tuple[str, ...]
+    chi_squared: Optional[float]
+    """With u_W and a degree of freedom: chi^2 of the residuals over their u_W."""
+    chi_squared_probability: Optional[float]
+    """The probability of a chi^2 at least as large; below 0.05 the fit is refused (or warned of)."""
+    covariance: Optional[np.ndarray]
+    """With u_W: the coefficients' covariance, in their order."""
 
     def uncertainty(self, t, coverage: float = _core.its90_coverage_factor):
         """U = k u of T90 interpolated at temperatures t of the scale, in
@@ -120,18 +126,21 @@ def fit(t, w, subrange: Subrange, *, scale: str = "K", accept_implausible: bool 
     calibration: values that are no SPRT's W (resistances, or W more than
     0.001 from Wr), points that stand for fewer temperatures than there are
     coefficients (within 1 mK: one), an SPRT that the scale does not
-    accept, a least-squares residual above 1 mK. accept_implausible=True
+    accept, a least-squares fit whose residuals exceed the points' u_W (a chi^2
+    probability below 0.05) or, without u_W, 1 mK. accept_implausible=True
     fits those anyway, each said by a RuntimeWarning. u_w, each point's
     standard uncertainty of W, gives the result's uncertainty(t)."""
     tp = np.asarray(_real("t", t), dtype=np.float64).ravel()
     wp = np.asarray(_real("w", w), dtype=np.float64).ravel()
     up = None if u_w is None else np.asarray(_real("u_w", u_w), dtype=np.float64).ravel()
     number = _subrange(subrange)
-    coefficients, said, rms_mk, dof = _core.its90_fit(tp, wp, up, number, _scale(scale), bool(accept_implausible))
+    coefficients, said, rms_mk, dof, chi_squared, probability, covariance = _core.its90_fit(
+        tp, wp, up, number, _scale(scale), bool(accept_implausible))
     for message in said:
         warnings.warn(message, RuntimeWarning, stacklevel=2)
     result = SprtFit(coefficients)
     result.subrange, result.scale, result.rms_mk, result.dof = number, scale, rms_mk, dof
     result.warnings = tuple(said)
+    result.chi_squared, result.chi_squared_probability, result.covariance = chi_squared, probability, covariance
     result._points = None if up is None else (tp, wp, up)
     return result
