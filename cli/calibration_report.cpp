@@ -203,9 +203,7 @@ private:
                       (r.outlier ? " (possible outlier)" : "")) +
                  "</tr>\n";
         }
-        return s + "</table>\n<p>U_curve: the fitted curve's expanded uncertainty at the point. U_residual: the "
-                   "residual's own, k \u221a(u\u00b2 \u2212 u_curve\u00b2). z: the residual over its standard "
-                   "uncertainty; |z| &gt; 3 marks a possible outlier.</p>\n</section>\n";
+        return s + "</table>\n<p>" + html_escaped(core::residual_terms) + "</p>\n</section>\n";
     }
 
     std::string residual_plot() const {
@@ -226,9 +224,8 @@ private:
         plot.legend("point, \u00b1U (k = " + core::significant_text(k_, 3) + ")", "point", svg_plot::mark::point);
         plot.legend("zero", "zero-line", svg_plot::mark::line);
         return "<figure id=\"residual-plot\">\n" + plot.svg() +
-               "<figcaption>Each point's residual in degrees, with its expanded uncertainty as an error bar" +
-               std::string(" (U_residual: the residual's own uncertainty, k sqrt(u\u00b2 \u2212 u_curve\u00b2)).") +
-               "</figcaption>\n</figure>\n";
+               "<figcaption>Each point's residual in degrees, with its U_residual as an error bar.</figcaption>\n"
+               "</figure>\n";
     }
 
     std::string deviation_plot() const {

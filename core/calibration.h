@@ -83,6 +83,12 @@ struct point_residual {
 
 inline constexpr double outlier_z = 3.0;
 
+// What the names of a point's uncertainties mean, as every face defines them.
+inline constexpr std::string_view residual_terms =
+    "U_curve: the fitted curve's expanded uncertainty at the point. U_residual: the residual's own, "
+    "k sqrt(sigma^2 - u_curve^2), sigma the point's u_eff (or s, without stated uncertainties). z: the residual "
+    "over its standard uncertainty; |z| > 3 marks a possible outlier.";
+
 // The points' residuals against their stated uncertainties: chi^2 = the sum
 // of (residual / u_eff)^2 over dof = points less unknowns, the Birge ratio
 // sqrt(chi^2 / dof), and the probability of a chi^2 at least as large.

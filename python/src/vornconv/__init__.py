@@ -385,8 +385,8 @@ class Fit:
     U_curve_degrees: Optional[np.ndarray] = None
     """k u of the fitted curve at each point, in degrees of the scale."""
     U_residual_degrees: Optional[np.ndarray] = None
-    """k u of each point's residual: k sqrt(u_eff^2 - u_curve^2) with stated
-    uncertainties, k s sqrt(1 - h) without (h the point's leverage)."""
+    """k u of each point's residual, the residual's own (see the README's
+    definitions, which the converter's report prints as well)."""
     U_residual_ohms: Optional[np.ndarray] = None
     """The same in ohms."""
     z: Optional[np.ndarray] = None
